@@ -1,0 +1,22 @@
+#pragma once
+
+#include "report/Page.h"
+
+namespace vetrana {
+
+// Receives what a production makes: each page the moment it is finished, and progress.
+class PageSink
+{
+public:
+    virtual ~PageSink() = default;
+
+    virtual void addPage(Page page) = 0;
+    // Rows done times 100 divided by the row count.
+    virtual void progress(int percent) = 0;
+    // Called before each row, so the caller can keep its window responsive.
+    virtual void beforeRow() {}
+    // Looked at before each row; once true, no further rows are placed.
+    virtual bool cancelled() const { return false; }
+};
+
+} // namespace vetrana
