@@ -1,6 +1,4 @@
-#include <QApplication>
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include VETRANA_TEST_APP_HEADER
 
 #include <gtest/gtest.h>
 
