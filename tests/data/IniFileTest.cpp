@@ -1,0 +1,127 @@
+#include "data/IniFile.h"
+
+#include "data/Error.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace vetrana {
+namespace {
+
+struct IniCase
+{
+    const char *name;
+    QByteArray bytes;
+    const char *section;
+    const char *key;
+    QString expected;
+};
+
+void PrintTo(const IniCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const QString longValue = QString(2100, u'a');
+const QString longHungarian = QString(2000, u'x') + QString(100, u'ő');
+
+const IniCase iniCases[] = {
+    {"plain", "[DataBase1]\nHost=db1\n", "DataBase1", "Host", "db1"},
+    {"key in other case", "[DataBase1]\nhOsT=db1\n", "DataBase1", "Host", "db1"},
+    {"section in other case", "[database1]\nHost=db1\n", "DataBase1", "Host", "db1"},
+    {"blanks around value", "[DataBase1]\nHost = \t db1  \t\n", "DataBase1", "Host", "db1"},
+    {"blanks inside value kept", "[DataBase1]\nUser= a  b \n", "DataBase1", "User", "a  b"},
+    {"blanks around key and section", "  [ DataBase1 ]  \n  Host  =db1\n", "DataBase1", "Host",
+     "db1"},
+    {"double quotes dropped", "[DataBase1]\nPassword=\" se;cret \"\n", "DataBase1", "Password",
+     " se;cret "},
+    {"single quotes dropped", "[DataBase1]\nPassword=' x '\n", "DataBase1", "Password", " x "},
+    {"unpaired quotes kept", "[DataBase1]\nPassword=\"x'\n", "DataBase1", "Password", "\"x'"},
+    {"lone quote kept", "[DataBase1]\nPassword=\"\n", "DataBase1", "Password", "\""},
+    {"empty quotes give empty", "[DataBase1]\nPassword=\"\"\n", "DataBase1", "Password", ""},
+    {"only the outer pair dropped", "[DataBase1]\nPassword=\"\"a\"\"\n", "DataBase1", "Password",
+     "\"a\""},
+    {"second equals sign in value", "[DataBase1]\nPassword=a=b\n", "DataBase1", "Password", "a=b"},
+    {"long value cut", "[DataBase1]\nHost=" + longValue.toUtf8() + "\n", "DataBase1", "Host",
+     longValue.left(2047)},
+    {"long quoted value cut after the quotes go",
+     "[DataBase1]\nHost=\"" + longValue.toUtf8() + "\"\n", "DataBase1", "Host",
+     longValue.left(2047)},
+    {"long value counted in characters", "[DataBase1]\nHost=" + longHungarian.toUtf8() + "\n",
+     "DataBase1", "Host", longHungarian.left(2047)},
+    {"value of exactly the limit kept", "[DataBase1]\nHost=" + longValue.left(2047).toUtf8(),
+     "DataBase1", "Host", longValue.left(2047)},
+    {"first key of a name wins", "[DataBase1]\nHost=first\nHOST=second\n", "DataBase1", "Host",
+     "first"},
+    {"first section of a name wins", "[DataBase1]\nHost=first\n[DATABASE1]\nHost=second\n",
+     "DataBase1", "Host", "first"},
+    {"key only in the repeated section not read",
+     "[DataBase1]\nHost=first\n[DataBase1]\nUser=second\n", "DataBase1", "User", ""},
+    {"comment line", "[DataBase1]\n;Host=commented\nHost=db1\n", "DataBase1", "Host", "db1"},
+    {"indented comment line", "[DataBase1]\n  ;Host=commented\n", "DataBase1", "Host", ""},
+    {"semicolon inside a value kept", "[DataBase1]\nHost=db1 ; not a comment\n", "DataBase1",
+     "Host", "db1 ; not a comment"},
+    {"line without equals ignored", "[DataBase1]\nHost\nHost=db1\n", "DataBase1", "Host", "db1"},
+    {"keys before any section ignored", "Host=none\n[DataBase1]\n", "DataBase1", "Host", ""},
+    {"key of another section not read", "[DataBase2]\nHost=db2\n[DataBase1]\n", "DataBase1", "Host",
+     ""},
+    {"missing key", "[DataBase1]\nUser=u\n", "DataBase1", "Host", ""},
+    {"missing section", "[Other]\nHost=x\n", "DataBase1", "Host", ""},
+    {"empty value", "[DataBase1]\nHost=\n", "DataBase1", "Host", ""},
+    {"empty file", "", "DataBase1", "Host", ""},
+    {"CRLF line ends", "[DataBase1]\r\nHost=db1\r\nUser=u\r\n", "DataBase1", "Host", "db1"},
+    {"CRLF, last line without an end", "[DataBase1]\r\nHost=db1", "DataBase1", "Host", "db1"},
+    {"UTF-8 byte-order mark skipped", "\xEF\xBB\xBF[DataBase1]\nHost=db1\n", "DataBase1", "Host",
+     "db1"},
+    {"UTF-8 text", "[DataBase1]\nUser=Kovács Ődön\n", "DataBase1", "User",
+     QStringLiteral("Kovács Ődön")},
+    {"Windows-1250 text",
+     "[DataBase1]\nUser=Kov\xE1"
+     "cs \xD5"
+     "d\xF6n \xFB\xDB\n",
+     "DataBase1", "User", QStringLiteral("Kovács Ődön űŰ")},
+};
+
+class IniFileCases : public ::testing::TestWithParam<IniCase>
+{
+};
+
+TEST_P(IniFileCases, ReadsValueByPrivateProfileRules)
+{
+    const IniCase &c = GetParam();
+    test::TempDir dir;
+    const IniFile ini = IniFile::read(dir.write("vetrana.ini", c.bytes));
+    EXPECT_EQ(ini.value(c.section, c.key), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, IniFileCases, ::testing::ValuesIn(iniCases));
+
+TEST(IniFile, MissingFileReadsAsEmpty)
+{
+    test::TempDir dir;
+    EXPECT_EQ(IniFile::read(dir.file("vetrana.ini")).value("DataBase1", "Host"), QString());
+}
+
+TEST(IniFile, FolderOfThatNameIsAnError)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("vetrana.ini"));
+    EXPECT_THROW(IniFile::read(dir.file("vetrana.ini")), Error);
+}
+
+TEST(IniFile, FileWithoutReadPermissionIsAnError)
+{
+    test::TempDir dir;
+    const QString path = dir.write("vetrana.ini", "[DataBase1]\nHost=db1\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user reads files without read permission (root)";
+    EXPECT_THROW(IniFile::read(path), Error);
+}
+
+} // namespace
+} // namespace vetrana
