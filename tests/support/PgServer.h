@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace vetrana::test {
+
+// A throwaway PostgreSQL cluster, one per test binary, started on first use.
+// It listens on 127.0.0.1 (a free port, password authentication) and on a socket in its
+// own folder. It is stopped and its folder removed when the test binary exits; a watchdog
+// process does the same if the binary crashes or is killed.
+class PgServer
+{
+public:
+    // The running server; starts it on the first call. Throws std::runtime_error
+    // with the server's own output when it cannot be started.
+    static PgServer &instance();
+
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    int port() const;
+    // The folder holding the server's socket (usable as a libpq "host").
+    QString socketDir() const;
+    QString superuser() const { return QStringLiteral("postgres"); }
+    QString superuserPassword() const;
+
+    // CREATE DATABASE from template0 with C collation; encoding "UTF8", "LATIN2", "SQL_ASCII"...
+    void createDatabase(const QString &name, const QString &encoding = QStringLiteral("UTF8"));
+    // CREATE ROLE ... LOGIN PASSWORD ...; options are appended as written ("NOINHERIT", ...).
+    void createRole(const QString &name, const QString &password, const QString &options = {});
+    // Runs one or more SQL statements as the superuser; throws std::runtime_error on failure.
+    void exec(const QString &database, const QString &sql);
+    // Like exec, but the statements are raw bytes sent as they stand (for texts in
+    // another encoding than UTF-8).
+    void execBytes(const QString &database, const QByteArray &sql);
+    // Creates the trading system's tables (demo/schema.sql) in a database.
+    void loadSchema(const QString &database);
+    // Ends every server session on a database but the caller's (a connection lost mid-way).
+    void dropConnections(const QString &database);
+
+    PgServer(const PgServer &) = delete;
+    PgServer &operator=(const PgServer &) = delete;
+    ~PgServer();
+
+private:
+    PgServer();
+    class Cluster;
+    std::unique_ptr<Cluster> m_cluster;
+};
+
+} // namespace vetrana::test
