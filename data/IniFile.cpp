@@ -3,6 +3,7 @@
 #include "data/Error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringTokenizer>
 
@@ -50,9 +51,13 @@ bool sameName(const QString &a, const QString &b)
 
 IniFile IniFile::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return {};
+    // A folder, a pipe or a device is no settings file; opening a pipe would wait for a writer.
+    if (!info.isFile())
+        throw Error(QStringLiteral("Cannot read %1: not a regular file").arg(path));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();

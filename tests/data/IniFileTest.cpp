@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vetrana {
 namespace {
@@ -109,6 +110,13 @@ TEST(IniFile, FolderOfThatNameIsAnError)
 {
     test::TempDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("vetrana.ini"));
+    EXPECT_THROW(IniFile::read(dir.file("vetrana.ini")), Error);
+}
+
+TEST(IniFile, PipeOfThatNameIsAnErrorWithoutWaitingForAWriter)
+{
+    test::TempDir dir;
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.file("vetrana.ini")).constData(), 0600), 0);
     EXPECT_THROW(IniFile::read(dir.file("vetrana.ini")), Error);
 }
 
