@@ -1,0 +1,104 @@
+#include "report/PagePainter.h"
+
+#include "report/ReportFont.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vetrana {
+
+namespace {
+
+template<class... Fs> struct Overloaded : Fs...
+{
+    using Fs::operator()...;
+};
+
+// A font of the report's size at the painter's resolution, whatever the device's own is
+// (a zoomed preview draws at more or fewer dots per inch than its screen).
+QFont fontAt(const FontSpec &spec, double dotsPerInch, const QPaintDevice *device)
+{
+    QFont font = reportFont(spec);
+    const int deviceDpi = device ? device->logicalDpiY() : 0;
+    if (deviceDpi > 0)
+        font.setPointSizeF(spec.pointSize * dotsPerInch / deviceDpi);
+    return font;
+}
+
+} // namespace
+
+PagePainter::PagePainter(double dotsPerInch, QPoint unprintableOffset)
+    : m_dotsPerInch(dotsPerInch)
+    , m_offset(unprintableOffset)
+{
+}
+
+int PagePainter::toDevice(double mm) const
+{
+    return static_cast<int>(std::lround(mm * 10 * m_dotsPerInch / 254));
+}
+
+int PagePainter::toDeviceX(double mm) const
+{
+    return toDevice(mm) - m_offset.x();
+}
+
+int PagePainter::toDeviceY(double mm) const
+{
+    return toDevice(mm) - m_offset.y();
+}
+
+void PagePainter::paint(QPainter &painter, const Page &page) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    for (const PageOp &op : page.ops) {
+        std::visit(Overloaded{[&](const FillOp &fill) { paintFill(painter, fill); },
+                              [&](const FrameLineOp &line) { paintFrameLine(painter, line); },
+                              [&](const TextOp &text) {
+                                  paintText(painter, text);
+                              }},
+                   op);
+    }
+    painter.restore();
+}
+
+void PagePainter::paintFill(QPainter &painter, const FillOp &op) const
+{
+    const QPoint topLeft(toDeviceX(op.rectMm.left()), toDeviceY(op.rectMm.top()));
+    const QPoint bottomRight(toDeviceX(op.rectMm.right()), toDeviceY(op.rectMm.bottom()));
+    painter.fillRect(
+        QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())),
+        op.color);
+}
+
+void PagePainter::paintFrameLine(QPainter &painter, const FrameLineOp &op) const
+{
+    const int thickness = std::max(1, toDevice(op.thicknessMm));
+    const int edge = toDeviceY(op.edgeYMm);
+    const int top = op.edge == FrameLineOp::Edge::Top ? edge : edge - thickness;
+    const int left = toDeviceX(op.leftMm);
+    painter.fillRect(QRect(left, top, toDeviceX(op.rightMm) - left, thickness), op.color);
+}
+
+void PagePainter::paintText(QPainter &painter, const TextOp &op) const
+{
+    const QFont font = fontAt(op.font, m_dotsPerInch, painter.device());
+    const QFontMetricsF metrics(font, painter.device());
+    double x = toDeviceX(op.anchorMm.x());
+    const double width = metrics.horizontalAdvance(op.text);
+    if (op.align == TextOp::Align::Right)
+        x -= width;
+    else if (op.align == TextOp::Align::Center)
+        x -= width / 2;
+    painter.setFont(font);
+    painter.setPen(op.color);
+    painter.drawText(QPointF(x, toDeviceY(op.anchorMm.y()) + metrics.ascent()), op.text);
+    painter.setPen(Qt::NoPen);
+}
+
+} // namespace vetrana

@@ -1,0 +1,66 @@
+#include "report/PdfExport.h"
+
+#include "data/Error.h"
+#include "report/PagePainter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace vetrana {
+
+namespace {
+
+constexpr int pdfDotsPerInch = 1200;
+
+Error cannotWrite(const QString &path, const QString &reason)
+{
+    return Error(QStringLiteral("A PDF fájl nem írható: %1 (%2)").arg(path, reason));
+}
+
+QPageLayout layoutFor(const QSizeF &sheetMm)
+{
+    const QSizeF portrait(std::min(sheetMm.width(), sheetMm.height()),
+                          std::max(sheetMm.width(), sheetMm.height()));
+    const auto orientation
+        = sheetMm.width() > sheetMm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       orientation, QMarginsF());
+}
+
+} // namespace
+
+void exportPdf(const std::vector<Page> &pages, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotWrite(path, file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(pdfDotsPerInch);
+        writer.setCreator(QStringLiteral("Vetrana"));
+        writer.setTitle(QStringLiteral("Vetrana"));
+        if (!pages.empty())
+            writer.setPageLayout(layoutFor(pages.front().sheetMm));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw cannotWrite(path, file.errorString());
+        const PagePainter pagePainter(pdfDotsPerInch);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(layoutFor(pages[i].sheetMm));
+                writer.newPage();
+            }
+            pagePainter.paint(painter, pages[i]);
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        throw cannotWrite(path, file.errorString());
+}
+
+} // namespace vetrana

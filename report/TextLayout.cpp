@@ -1,0 +1,98 @@
+#include "report/TextLayout.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace vetrana {
+
+namespace {
+
+constexpr double heightToleranceMm = 0.1;
+
+QStringList splitAtCarriageReturns(const QString &text)
+{
+    QString withoutLineFeeds = text;
+    withoutLineFeeds.remove(QLatin1Char('\n'));
+    return withoutLineFeeds.split(QLatin1Char('\r'));
+}
+
+// Words end after a space or a hyphen, which belong to the word.
+QStringList wordsOf(const QString &line)
+{
+    QStringList words;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('-')) {
+            words.append(line.mid(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    if (start < line.size())
+        words.append(line.mid(start));
+    return words;
+}
+
+// The longest run of whole characters from the word's start that fits the width.
+QString leadingCharactersThatFit(const QString &word, double widthMm, const FontSpec &font,
+                                 const TextMeasurer &measurer)
+{
+    std::vector<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+    while (finder.toNextBoundary() > 0)
+        ends.push_back(finder.position());
+    // Widths grow with the length, so the last fitting end is found by halving.
+    const auto firstTooWide = std::partition_point(ends.begin(), ends.end(), [&](qsizetype end) {
+        return measurer.widthMm(word.left(end), font) <= widthMm;
+    });
+    return firstTooWide == ends.begin() ? QString() : word.left(*(firstTooWide - 1));
+}
+
+QStringList wrapLine(const QString &line, double widthMm, const FontSpec &font,
+                     const TextMeasurer &measurer)
+{
+    if (measurer.widthMm(line, font) <= widthMm)
+        return {line};
+    QStringList lines;
+    QString current;
+    for (const QString &word : wordsOf(line)) {
+        if (!current.isEmpty() && measurer.widthMm(current + word, font) <= widthMm) {
+            current += word;
+            continue;
+        }
+        if (!current.isEmpty())
+            lines.append(current);
+        current = measurer.widthMm(word, font) <= widthMm
+            ? word
+            : leadingCharactersThatFit(word, widthMm, font, measurer);
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
+}
+
+} // namespace
+
+BoxText layOutBoxText(const QString &text, const QSizeF &boxMm, bool autoSize, const FontSpec &font,
+                      const TextMeasurer &measurer)
+{
+    BoxText result{{}, boxMm.width()};
+    if (text.isEmpty())
+        return result;
+    QStringList lines;
+    for (const QString &line : splitAtCarriageReturns(text)) {
+        if (autoSize) {
+            lines.append(line);
+            result.widthMm = std::max(result.widthMm, measurer.widthMm(line, font));
+        } else {
+            lines.append(wrapLine(line, boxMm.width(), font, measurer));
+        }
+    }
+    const double lineHeight = measurer.lineHeightMm(font);
+    const auto fitting
+        = static_cast<qsizetype>(std::max(0.0, (boxMm.height() + heightToleranceMm) / lineHeight));
+    result.lines = lines.mid(0, std::min(fitting, lines.size()));
+    return result;
+}
+
+} // namespace vetrana
