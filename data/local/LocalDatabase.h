@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vetrana {
+
+class FolderLock;
+class SqliteConnection;
+
+// A database that is a folder of table files, named by a "path=" parameter line. Table T
+// lives in the file <folder>T.db. While open, the database holds the folder's lock file
+// "PARADOX.LCK", so a second open database on the same folder (another copy of the
+// program, or another object) fails to open instead of touching the first one's files.
+//
+// Texts of the tables compare by the user's locale through the collation LOCALE
+// (see LocaleCollation.h), fixed when the database opens.
+class LocalDatabase : public QObject
+{
+    Q_OBJECT
+
+public:
+    static QString lockFileName() { return QStringLiteral("PARADOX.LCK"); }
+    static QString tableFileName(const QString &tableName);
+
+    explicit LocalDatabase(QObject *parent = nullptr);
+    ~LocalDatabase() override;
+
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &name) { m_databaseName = name; }
+    QString driverName() const { return m_driverName; }
+    void setDriverName(const QString &name) { m_driverName = name; }
+    QStringList params() const { return m_params; }
+    void setParams(const QStringList &lines) { m_params = lines; }
+
+    // The folder of the "path=" line, ending in "/"; empty without such a line.
+    QString folder() const;
+    // The data file of a table in this database's folder.
+    QString tableFilePath(const QString &tableName) const;
+
+    // Takes the folder's lock and opens the engine. Throws Error when the folder cannot
+    // be used or is in use by another open database. Does nothing when open.
+    void open();
+    // Closes every table and query open on this database first.
+    void close() noexcept;
+    bool connected() const noexcept { return m_connection != nullptr; }
+
+    // For the tables, queries and transactions of this database; throw Error when closed.
+    SqliteConnection &connection() const;
+    // Makes the table's file, created with mode 0600 when missing, reachable under the
+    // table's name for the statements of this connection.
+    void attachTable(const QString &tableName);
+
+Q_SIGNALS:
+    // Sent by close() before the engine shuts; tables and queries close themselves.
+    void closing();
+
+private:
+    QString m_databaseName;
+    QString m_driverName;
+    QStringList m_params;
+    std::unique_ptr<FolderLock> m_lock;
+    std::unique_ptr<SqliteConnection> m_connection;
+    QSet<QString> m_attached;
+};
+
+} // namespace vetrana

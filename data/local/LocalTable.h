@@ -1,0 +1,74 @@
+#pragma once
+
+#include "data/local/LocalColumn.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vetrana {
+
+class LocalDatabase;
+class SqliteStatement;
+
+// A table of a local database, created from its column list, written row by row.
+// Texts are stored with the locale collation, so ordering by a text column follows the
+// user's locale, and texts longer than their column are cut to its width in characters.
+class LocalTable : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LocalTable(QObject *parent = nullptr);
+    ~LocalTable() override;
+
+    LocalDatabase *database() const { return m_database; }
+    // Closes the table first when it is open.
+    void setDatabase(LocalDatabase *database);
+    QString tableName() const { return m_tableName; }
+    void setTableName(const QString &name) { m_tableName = name; }
+    const LocalColumns &columns() const { return m_columns; }
+    void setColumns(const LocalColumns &columns) { m_columns = columns; }
+
+    // Replaces any table of that name with an empty one of these columns; leaves it closed.
+    void createTable();
+    // Removes every row of the closed table and keeps its columns.
+    void emptyTable();
+
+    void open();
+    // Drops a row begun and not posted.
+    void close() noexcept;
+    bool active() const noexcept { return m_insert != nullptr; }
+
+    // Begins a new row with every column NULL (a row still pending is posted first).
+    void append();
+    // Sets a column of the new row, found by name. A text is cut to the column's width,
+    // never inside a character; an integer suits Integer and Float columns, a double only
+    // Float ones.
+    void setField(const QString &name, const QString &value);
+    void setField(const QString &name, int value);
+    void setField(const QString &name, double value);
+    // Writes the new row.
+    void post();
+
+private:
+    int columnIndex(const QString &name) const;
+    const LocalColumn &columnForValue(const QString &name, LocalFieldType valueType,
+                                      int &index) const;
+    void requireDatabase() const;
+    void requirePendingRow() const;
+    QString qualifiedName() const;
+
+    QPointer<LocalDatabase> m_database;
+    QString m_tableName;
+    LocalColumns m_columns;
+    std::unique_ptr<SqliteStatement> m_insert;
+    std::optional<std::vector<QVariant>> m_pending;
+};
+
+} // namespace vetrana
