@@ -1,0 +1,85 @@
+#pragma once
+
+#include "data/pg/PgParameter.h"
+#include "data/pg/PgResult.h"
+#include "data/pg/PgTextCodec.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+struct pg_conn;
+
+namespace vetrana {
+
+// A PostgreSQL connection that carries its settings and opens itself on demand.
+// Failures are thrown as vetrana::Error; no message ever holds the password.
+class PgConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PgConnection(QObject *parent = nullptr);
+    ~PgConnection() override;
+
+    const QString &protocol() const { return m_protocol; }
+    void setProtocol(const QString &protocol) { m_protocol = protocol; }
+    const QString &hostName() const { return m_hostName; }
+    void setHostName(const QString &hostName) { m_hostName = hostName; }
+    // 0 stands for the default port 5432.
+    int port() const { return m_port; }
+    void setPort(int port) { m_port = port; }
+    const QString &database() const { return m_database; }
+    void setDatabase(const QString &database) { m_database = database; }
+    const QString &user() const { return m_user; }
+    void setUser(const QString &user) { m_user = user; }
+    const QString &password() const { return m_password; }
+    void setPassword(const QString &password) { m_password = password; }
+
+    // Open and not known to be broken.
+    bool connected() const;
+    // Opens the connection with its settings; does nothing when it is open.
+    void connect();
+    void disconnect() noexcept;
+
+    // Sends a statement without waiting for its result; $1, $2... in the statement
+    // stand for the parameters. Opens the connection first when it is closed.
+    void sendQuery(const QString &statement, const QList<PgParameter> &parameters);
+    // The socket to watch for readability while a result is awaited.
+    int socketDescriptor() const;
+    // Reads what the server has sent so far; call when the socket is readable.
+    void consumeInput();
+    // True while the result is not complete; taking it now would block.
+    bool isBusy() const;
+    // The result of the statement sent last, waiting for it if need be. A failed
+    // statement throws "SQL Error: ..."; a connection found broken is closed, so the
+    // next connect() opens it anew.
+    PgResult takeResult();
+    // sendQuery and takeResult in one: the whole result, blocking until it is there.
+    PgResult execute(const QString &statement, const QList<PgParameter> &parameters);
+
+    // Decodes the texts of this connection's results (its client encoding).
+    const PgTextCodec &codec() const { return m_codec; }
+
+private:
+    [[noreturn]] void failOnConnection();
+    void dropIfBroken() noexcept;
+    pg_conn *openHandle() const;
+
+    struct Finish
+    {
+        void operator()(pg_conn *connection) const noexcept;
+    };
+    std::unique_ptr<pg_conn, Finish> m_connection;
+    PgTextCodec m_codec;
+    QString m_protocol;
+    QString m_hostName;
+    int m_port = 0;
+    QString m_database;
+    QString m_user;
+    QString m_password;
+};
+
+} // namespace vetrana

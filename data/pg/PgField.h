@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace vetrana {
+
+class PgQuery;
+
+// A persistent result field of a query, bound to the column of the same name when the
+// query opens; reads the current row.
+class PgField : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { String, Float };
+
+    PgField(PgQuery *query, const QString &objectName, const QString &fieldName, Kind kind,
+            int width);
+
+    const QString &fieldName() const { return m_fieldName; }
+    Kind kind() const { return m_kind; }
+    // Characters kept of a text; 0 for a number field.
+    int width() const { return m_width; }
+
+    bool isNull() const;
+    // The text cut to the field's width; "" for NULL.
+    QString asString() const;
+    // The number to the nearest double; 0 for NULL.
+    double asFloat() const;
+
+    // Binding by the owning query: the column index, -1 while the query is closed.
+    void bindColumn(int column) { m_column = column; }
+    int column() const { return m_column; }
+
+private:
+    PgQuery *m_query;
+    QString m_fieldName;
+    Kind m_kind;
+    int m_width;
+    int m_column = -1;
+};
+
+} // namespace vetrana
