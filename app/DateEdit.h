@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/ShortDateLayout.h"
+
+#include <QDate>
+#include <QLineEdit>
+
+class QCalendarWidget;
+
+namespace vetrana {
+
+// The settlement date field: digits typed into the locale's short date layout, and a
+// drop-down button (or Alt+Down, F4) that opens a calendar. The layout comes from the locale
+// in force when the field is built.
+class DateEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit DateEdit(QWidget *parent = nullptr);
+
+    // The calendar date shown; 30 December 1899 when the field is blank or unreadable.
+    QDate date() const;
+    // Shows a date; an invalid date blanks the field.
+    void setDate(QDate date);
+
+    // The date that stands for a blank or unreadable field.
+    static QDate dayZero() { return QDate(1899, 12, 30); }
+
+    const ShortDateLayout &layout() const { return m_layout; }
+    // The calendar popup, built the first time it opens.
+    QCalendarWidget *calendar() const { return m_calendar; }
+
+public Q_SLOTS:
+    void openCalendar();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildCalendar();
+    void takeCalendarDate(QDate date);
+
+    ShortDateLayout m_layout;
+    QCalendarWidget *m_calendar = nullptr;
+};
+
+} // namespace vetrana

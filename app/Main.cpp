@@ -1,0 +1,222 @@
+#include "app/Main.h"
+
+#include "app/ActionToolBar.h"
+#include "app/DateEdit.h"
+#include "app/HandlerGuard.h"
+#include "app/Panel.h"
+#include "data/Clock.h"
+#include "data/IconList.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
+namespace vetrana {
+
+namespace {
+
+// Sizes are pixels at 96 dots per inch, so fonts are asked for in pixels too.
+QFont fontOf(const QString &family, int points, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize((points * 96 + 36) / 72);
+    font.setBold(bold);
+    return font;
+}
+
+QPalette withWindowColor(QPalette palette, const QColor &color)
+{
+    palette.setColor(QPalette::Window, color);
+    return palette;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QString &executableFolder, QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                  | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_executableFolder(executableFolder)
+{
+    initResources();
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Vetrana"));
+    setFont(fontOf(QStringLiteral("Tahoma"), 8));
+    setPalette(withWindowColor(palette(), QColor(116, 164, 192)));
+    setAutoFillBackground(true);
+
+    buildActions();
+    buildTitleStrip();
+    buildDatePanel();
+    buildCommandBar();
+    layOutWindow();
+    centreOnScreen();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildActions()
+{
+    ActionManager4 = new QObject(this);
+    ActionManager4->setObjectName(QStringLiteral("ActionManager4"));
+    Nyomtatas = newAction(QStringLiteral("Nyomtatas"), QStringLiteral("Nyomtatás"));
+    Segitseg = newAction(QStringLiteral("Segitseg"), QStringLiteral("Segítség"));
+    Segitseg->setIconText(QStringLiteral("&Segítség"));
+    Kilep = newAction(QStringLiteral("Kilep"), QStringLiteral("Kilépés"));
+    Kilep->setIconText(QStringLiteral("&Kilépés"));
+    Frissit = newAction(QStringLiteral("Frissit"), QStringLiteral("Frissít"));
+    connectCommand(Segitseg, &TMainForm::SegitsegExecute);
+    connectCommand(Kilep, &TMainForm::KilepExecute);
+}
+
+QAction *TMainForm::newAction(const QString &name, const QString &caption)
+{
+    auto *action = new QAction(caption, ActionManager4);
+    action->setObjectName(name);
+    return action;
+}
+
+void TMainForm::connectCommand(QAction *action, void (TMainForm::*handler)())
+{
+    connect(action, &QAction::triggered, this,
+            [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
+}
+
+void TMainForm::useActionIcons(const IconList &icons)
+{
+    Nyomtatas->setIcon(QIcon(icons.path(IconList::Printer)));
+    Segitseg->setIcon(QIcon(icons.path(IconList::Help)));
+    Kilep->setIcon(QIcon(icons.path(IconList::Power)));
+    Frissit->setIcon(QIcon(icons.path(IconList::Refresh)));
+}
+
+void TMainForm::buildTitleStrip()
+{
+    PanelFej = new Panel(this);
+    PanelFej->setObjectName(QStringLiteral("PanelFej"));
+    PanelFej->setColor(QColor(84, 132, 180));
+    PanelFej->setFont(fontOf(QStringLiteral("MS Sans Serif"), 14, true));
+    PanelFej->setCaption(QStringLiteral("Vetrana"));
+    PanelFej->setFixedHeight(30);
+}
+
+void TMainForm::buildDatePanel()
+{
+    Panel1 = new Panel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setColor(QColor(65, 89, 148));
+    Panel1->setBevels(Panel::Bevel::Lowered, Panel::Bevel::Raised);
+    Panel1->setFixedHeight(71);
+
+    Label1 = new QLabel(QStringLiteral("Elszámolás dátuma:"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(fontOf(QStringLiteral("Tahoma"), 8, true));
+    Label1->move(34, 29);
+    Label1->adjustSize();
+
+    DateEdit1 = new DateEdit(Panel1);
+    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
+    DateEdit1->setFont(fontOf(QStringLiteral("Tahoma"), 12));
+    DateEdit1->setGeometry(152, 21, 109, 25);
+}
+
+void TMainForm::buildCommandBar()
+{
+    DBNavPanel = new Panel(this);
+    DBNavPanel->setObjectName(QStringLiteral("DBNavPanel"));
+    DBNavPanel->setColor(QColor(160, 145, 112));
+    DBNavPanel->setFixedHeight(29);
+
+    ActionToolBar1 = new ActionToolBar(Qt::LeftToRight, DBNavPanel);
+    ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
+    ActionToolBar1->addCommand(Nyomtatas);
+    ActionToolBar1->addSeparator();
+
+    ActionToolBar2 = new ActionToolBar(Qt::RightToLeft, DBNavPanel);
+    ActionToolBar2->setObjectName(QStringLiteral("ActionToolBar2"));
+    ActionToolBar2->setFixedWidth(244);
+    ActionToolBar2->addCommand(Kilep);
+    ActionToolBar2->addCommand(Segitseg);
+
+    auto *bar = new QHBoxLayout(DBNavPanel);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(0);
+    bar->addWidget(ActionToolBar1, 1);
+    bar->addWidget(ActionToolBar2);
+}
+
+// The title strip sits at the top, the date panel 34 pixels from the top of the client area
+// and the command bar at its bottom, all of them the full width.
+void TMainForm::layOutWindow()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
+    column->setSpacing(0);
+    column->addWidget(PanelFej);
+    column->addSpacing(34 - 30);
+    column->addWidget(Panel1);
+    column->addStretch(1);
+    column->addWidget(DBNavPanel);
+    setFixedSize(ClientSize + QSize(2 * BorderWidth, 2 * BorderWidth));
+}
+
+void TMainForm::centreOnScreen()
+{
+    if (const QScreen *shownOn = screen())
+        move(shownOn->availableGeometry().center() - rect().center());
+}
+
+void TMainForm::FormShow()
+{
+    DateEdit1->setDate(Clock::current().now().date());
+}
+
+void TMainForm::FormClose() { }
+
+void TMainForm::KilepExecute()
+{
+    close();
+}
+
+void TMainForm::SegitsegExecute()
+{
+    const QString help = QDir(m_executableFolder).filePath(QStringLiteral("help.html"));
+    if (QFileInfo(help).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || m_shown)
+        return;
+    m_shown = true;
+    runHandler([this] { FormShow(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (m_closed)
+        return;
+    m_closed = true;
+    runHandler([this] { FormClose(); });
+    Q_EMIT closed();
+}
+
+} // namespace vetrana
