@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace vetrana {
 
 // An exclusive lock on a lock file, held while this object lives (flock, so it ends with
@@ -10,15 +12,21 @@ namespace vetrana {
 class FolderLock
 {
 public:
-    // Throws Error with the given message when another holder has the lock, and with the
-    // system's text when the file cannot be created or opened.
-    FolderLock(const QString &path, const QString &busyMessage);
+    // Null when another holder has the lock. Throws Error with the system's text when the
+    // file cannot be created or opened.
+    static std::unique_ptr<FolderLock> tryAcquire(const QString &path);
+
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
 
 private:
-    int m_fd = -1;
+    explicit FolderLock(int fd) noexcept
+        : m_fd(fd)
+    {
+    }
+
+    int m_fd;
 };
 
 } // namespace vetrana

@@ -57,12 +57,14 @@ public:
     void post();
 
 private:
-    int columnIndex(const QString &name) const;
-    const LocalColumn &columnForValue(const QString &name, LocalFieldType valueType,
-                                      int &index) const;
-    void requireDatabase() const;
-    void requirePendingRow() const;
+    // The name messages give: the object name, else the table name.
+    QString componentName() const;
     QString qualifiedName() const;
+    // The database with this table's file attached; throws without a database.
+    LocalDatabase &attachedDatabase() const;
+    // The column a value of that type is set in; throws without a begun row, for an
+    // unknown name and for a type that does not suit the column.
+    int pendingColumn(const QString &name, LocalFieldType valueType) const;
 
     QPointer<LocalDatabase> m_database;
     QString m_tableName;

@@ -3,9 +3,9 @@
 #include <QCollator>
 #include <QString>
 
-struct sqlite3;
-
 namespace vetrana {
+
+class SqliteConnection;
 
 // Text order by a locale: the collator's order, and texts it finds equal but that differ
 // ordered by their code points. Only identical texts compare equal, so grouping by a
@@ -22,7 +22,7 @@ public:
     int compareUtf8(const char *a, int aSize, const char *b, int bSize) const;
 
     // Registers a collation for the locale with the connection, which then owns it.
-    static void registerWith(sqlite3 *db, const QLocale &locale);
+    static void registerWith(SqliteConnection &connection, const QLocale &locale);
 
 private:
     QCollator m_collator;

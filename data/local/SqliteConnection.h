@@ -18,6 +18,9 @@ public:
     // Opens a private in-memory main database; table files are attached to it by name.
     SqliteConnection();
 
+    // A name written as an SQL identifier, whatever characters it holds.
+    static QString quoteIdentifier(const QString &name);
+
     sqlite3 *handle() const noexcept { return m_db.get(); }
 
     // Runs statements that take no parameters and return no rows.

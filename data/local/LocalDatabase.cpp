@@ -1,0 +1,126 @@
+#include "data/local/LocalDatabase.h"
+
+#include "data/local/FolderLock.h"
+#include "data/local/LocalErrors.h"
+#include "data/local/LocaleCollation.h"
+#include "data/local/SqliteConnection.h"
+#include "data/local/SqliteStatement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vetrana {
+
+namespace {
+
+const QString pathKey = QStringLiteral("path=");
+
+// SQLite would create the file with the umask's mode; the scratch data is the user's alone.
+void createPrivateFileIfMissing(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd
+        = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return;
+        throw localerrors::fileFailure(path, errno);
+    }
+    const int modeResult = ::fchmod(fd, 0600);
+    const int error = errno;
+    ::close(fd);
+    if (modeResult != 0)
+        throw localerrors::fileFailure(path, error);
+}
+
+} // namespace
+
+QString LocalDatabase::tableFileName(const QString &tableName)
+{
+    return tableName + QStringLiteral(".db");
+}
+
+LocalDatabase::LocalDatabase(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LocalDatabase::~LocalDatabase()
+{
+    close();
+}
+
+QString LocalDatabase::folder() const
+{
+    for (const QString &line : m_params) {
+        if (!line.startsWith(pathKey, Qt::CaseInsensitive))
+            continue;
+        const QString path = line.mid(pathKey.size()).trimmed();
+        if (path.isEmpty())
+            return {};
+        const QString absolute = QDir(path).absolutePath();
+        return absolute.endsWith(u'/') ? absolute : absolute + u'/';
+    }
+    return {};
+}
+
+QString LocalDatabase::tableFilePath(const QString &tableName) const
+{
+    return folder() + tableFileName(tableName);
+}
+
+void LocalDatabase::open()
+{
+    if (connected())
+        return;
+    const QString dir = folder();
+    if (dir.isEmpty())
+        throw localerrors::noFolder(m_databaseName);
+    auto lock = FolderLock::tryAcquire(dir + lockFileName());
+    if (!lock)
+        throw localerrors::folderInUse(dir);
+    auto connection = std::make_unique<SqliteConnection>();
+    LocaleCollation::registerWith(*connection, QLocale());
+    m_lock = std::move(lock);
+    m_connection = std::move(connection);
+    m_attached.clear();
+}
+
+void LocalDatabase::close() noexcept
+{
+    if (!connected())
+        return;
+    Q_EMIT closing();
+    m_connection.reset();
+    m_lock.reset();
+    m_attached.clear();
+}
+
+SqliteConnection &LocalDatabase::connection() const
+{
+    if (!m_connection)
+        throw localerrors::databaseNotOpen(m_databaseName);
+    return *m_connection;
+}
+
+void LocalDatabase::attachTable(const QString &tableName)
+{
+    SqliteConnection &db = connection();
+    if (m_attached.contains(tableName))
+        return;
+    const QString path = tableFilePath(tableName);
+    createPrivateFileIfMissing(path);
+    SqliteStatement attach = db.prepare(QStringLiteral("attach database ?1 as ?2"));
+    attach.bind(1, path);
+    attach.bind(2, tableName);
+    attach.step();
+    m_attached.insert(tableName);
+}
+
+} // namespace vetrana

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "data/Error.h"
+
+#include <QString>
+
+namespace vetrana::localerrors {
+
+// The local engine's own messages, each built here only. Unknown fields and type mismatches
+// read as those of the libpq layer (data/pg/PgErrors.h).
+Error folderInUse(const QString &folder);
+Error noFolder(const QString &databaseName);
+Error databaseNotOpen(const QString &databaseName);
+Error noDatabase(const QString &componentName);
+Error fileFailure(const QString &path, int error);
+Error closedDataSet(const QString &componentName);
+Error openDataSet(const QString &componentName);
+Error notEditing(const QString &componentName);
+Error noCurrentRow(const QString &componentName);
+
+} // namespace vetrana::localerrors

@@ -1,0 +1,190 @@
+#include "data/local/LocalTable.h"
+
+#include "data/local/LocalDatabase.h"
+#include "data/local/LocalErrors.h"
+#include "data/local/LocaleCollation.h"
+#include "data/local/SqliteConnection.h"
+#include "data/local/SqliteStatement.h"
+#include "data/pg/PgErrors.h"
+#include "data/pg/TextWidth.h"
+
+#include <QStringList>
+
+namespace vetrana {
+
+namespace {
+
+QString typeName(LocalFieldType type)
+{
+    switch (type) {
+    case LocalFieldType::Integer:
+        return QStringLiteral("Integer");
+    case LocalFieldType::Float:
+        return QStringLiteral("Float");
+    case LocalFieldType::String:
+        break;
+    }
+    return QStringLiteral("String");
+}
+
+QString columnDefinition(const LocalColumn &column)
+{
+    const QString name = SqliteConnection::quoteIdentifier(column.name);
+    switch (column.type) {
+    case LocalFieldType::Integer:
+        return name + QStringLiteral(" integer");
+    case LocalFieldType::Float:
+        return name + QStringLiteral(" real");
+    case LocalFieldType::String:
+        break;
+    }
+    return name + QStringLiteral(" text collate ") + QLatin1String(LocaleCollation::name);
+}
+
+bool suits(LocalFieldType column, LocalFieldType value)
+{
+    return column == value || (column == LocalFieldType::Float && value == LocalFieldType::Integer);
+}
+
+} // namespace
+
+LocalTable::LocalTable(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LocalTable::~LocalTable() = default;
+
+void LocalTable::setDatabase(LocalDatabase *database)
+{
+    close();
+    if (m_database)
+        disconnect(m_database, nullptr, this, nullptr);
+    m_database = database;
+    if (database)
+        connect(database, &LocalDatabase::closing, this, &LocalTable::close);
+}
+
+QString LocalTable::componentName() const
+{
+    return objectName().isEmpty() ? m_tableName : objectName();
+}
+
+QString LocalTable::qualifiedName() const
+{
+    const QString name = SqliteConnection::quoteIdentifier(m_tableName);
+    return name + u'.' + name;
+}
+
+LocalDatabase &LocalTable::attachedDatabase() const
+{
+    if (!m_database)
+        throw localerrors::noDatabase(componentName());
+    m_database->attachTable(m_tableName);
+    return *m_database;
+}
+
+void LocalTable::createTable()
+{
+    close();
+    LocalDatabase &database = attachedDatabase();
+    QStringList definitions;
+    for (const LocalColumn &column : m_columns)
+        definitions << columnDefinition(column);
+    database.connection().exec(QStringLiteral("drop table if exists %1; create table %1 (%2)")
+                                   .arg(qualifiedName(), definitions.join(QStringLiteral(", "))));
+}
+
+void LocalTable::emptyTable()
+{
+    if (active())
+        throw localerrors::openDataSet(componentName());
+    attachedDatabase().connection().exec(QStringLiteral("delete from %1").arg(qualifiedName()));
+}
+
+void LocalTable::open()
+{
+    if (active())
+        return;
+    LocalDatabase &database = attachedDatabase();
+    QStringList names;
+    QStringList parameters;
+    for (const LocalColumn &column : m_columns) {
+        names << SqliteConnection::quoteIdentifier(column.name);
+        parameters << QStringLiteral("?%1").arg(parameters.size() + 1);
+    }
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(qualifiedName(), names.join(u','), parameters.join(u','));
+    m_insert = std::make_unique<SqliteStatement>(database.connection().prepare(sql));
+}
+
+void LocalTable::close() noexcept
+{
+    m_pending.reset();
+    m_insert.reset();
+}
+
+void LocalTable::append()
+{
+    if (!active())
+        throw localerrors::closedDataSet(componentName());
+    if (m_pending)
+        post();
+    m_pending.emplace(m_columns.size());
+}
+
+int LocalTable::pendingColumn(const QString &name, LocalFieldType valueType) const
+{
+    if (!m_pending)
+        throw localerrors::notEditing(componentName());
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const LocalColumn &column = m_columns.at(i);
+        if (column.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!suits(column.type, valueType))
+            throw pgerrors::typeMismatch(componentName(), column.name, typeName(column.type),
+                                         typeName(valueType));
+        return i;
+    }
+    throw pgerrors::fieldNotFound(componentName(), name);
+}
+
+void LocalTable::setField(const QString &name, const QString &value)
+{
+    const int index = pendingColumn(name, LocalFieldType::String);
+    const int width = m_columns.at(index).width;
+    (*m_pending)[size_t(index)] = width > 0 ? truncatedToWidth(value, width) : value;
+}
+
+void LocalTable::setField(const QString &name, int value)
+{
+    const int index = pendingColumn(name, LocalFieldType::Integer);
+    if (m_columns.at(index).type == LocalFieldType::Float)
+        (*m_pending)[size_t(index)] = double(value);
+    else
+        (*m_pending)[size_t(index)] = qint64(value);
+}
+
+void LocalTable::setField(const QString &name, double value)
+{
+    (*m_pending)[size_t(pendingColumn(name, LocalFieldType::Float))] = value;
+}
+
+void LocalTable::post()
+{
+    if (!m_pending)
+        throw localerrors::notEditing(componentName());
+    try {
+        for (size_t i = 0; i < m_pending->size(); ++i)
+            m_insert->bind(int(i) + 1, (*m_pending)[i]);
+        m_insert->step();
+    } catch (...) {
+        // The row stays begun, as after any failed write; closing drops it.
+        m_insert->reset();
+        throw;
+    }
+    m_insert->reset();
+    m_pending.reset();
+}
+
+} // namespace vetrana
