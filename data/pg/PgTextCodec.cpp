@@ -107,7 +107,9 @@ std::optional<QByteArray> PgTextCodec::encode(const QString &text) const
 {
     m_encoder.resetState();
     QByteArray bytes = m_encoder.encode(text);
-    if (m_encoder.hasError())
+    // Some encoders put a substitute in place of a character they cannot carry without
+    // reporting it; reading the bytes back shows it.
+    if (m_encoder.hasError() || decode(bytes) != text)
         return std::nullopt;
     return bytes;
 }

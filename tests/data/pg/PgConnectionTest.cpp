@@ -1,0 +1,201 @@
+#include "data/pg/PgConnection.h"
+
+#include "data/Error.h"
+#include "data/pg/PgConnectParams.h"
+#include "tests/data/pg/PgTestDatabase.h"
+#include "tests/support/TempDir.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vetrana::test {
+namespace {
+
+QString messageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Error &error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+// A port on 127.0.0.1 that is bound but never listened on, so connecting is refused.
+class ClosedPort
+{
+public:
+    ClosedPort()
+        : m_fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~ClosedPort() { close(m_fd); }
+    int port() const { return m_port; }
+
+private:
+    int m_fd;
+    int m_port = 0;
+};
+
+TEST(PgConnection, OpensWithGoodSettingsAndOpeningAgainKeepsTheSession)
+{
+    auto connection = connectionTo(freshDatabase());
+    EXPECT_FALSE(connection->connected());
+    connection->connect();
+    ASSERT_TRUE(connection->connected());
+    const int socket = connection->socketDescriptor();
+    connection->connect();
+    EXPECT_EQ(connection->socketDescriptor(), socket);
+    connection->disconnect();
+    EXPECT_FALSE(connection->connected());
+}
+
+TEST(PgConnection, WrongPasswordFailsWithTheServersTextAndNeverThePassword)
+{
+    const QString password = QStringLiteral("Sz3cret-Jelsz0");
+    PgServer::instance().createRole("wrong_password_user", "the-right-one");
+    auto connection = connectionTo("postgres", "wrong_password_user", password);
+    const QString message = messageOf([&] { connection->connect(); });
+    EXPECT_TRUE(message.startsWith("SQL Error: ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("password authentication failed")) << message.toStdString();
+    EXPECT_EQ(message, message.trimmed());
+    EXPECT_FALSE(message.contains(password)) << message.toStdString();
+    EXPECT_FALSE(connection->connected());
+    EXPECT_EQ(connection->password(), password) << "settings are kept after a failure";
+    EXPECT_EQ(connection->user(), "wrong_password_user");
+}
+
+TEST(PgConnection, ClosedPortIsRefusedAndTheConnectionStaysClosed)
+{
+    ClosedPort closed;
+    auto connection = connectionTo("postgres");
+    connection->setPort(closed.port());
+    const QString message = messageOf([&] { connection->connect(); });
+    EXPECT_TRUE(message.startsWith("SQL Error: ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("refused")) << message.toStdString();
+    EXPECT_FALSE(connection->connected());
+    EXPECT_EQ(connection->port(), closed.port());
+}
+
+TEST(PgConnection, ProtocolNamesAreComparedExactly)
+{
+    const struct
+    {
+        const char *protocol;
+        bool accepted;
+    } cases[] = {
+        {"postgresql-8", true},  {"postgresql", true},
+        {"postgresql-7", true},  {"", false},
+        {"PostgreSQL-8", false}, {"postgresql-8 ", false},
+        {"POSTGRESQL", false},   {"postgresql-9", false},
+        {"mysql", false},
+    };
+    const QString database = freshDatabase();
+    for (const auto &c : cases) {
+        auto connection = connectionTo(database);
+        connection->setProtocol(c.protocol);
+        const QString message = messageOf([&] { connection->connect(); });
+        EXPECT_EQ(connection->connected(), c.accepted) << c.protocol;
+        EXPECT_EQ(message, c.accepted ? "(no error)" : "Requested database driver was not found")
+            << c.protocol;
+    }
+}
+
+TEST(PgConnectParams, HandsEachSettingToItsOwnKeywordAndLeavesEmptyOnesOut)
+{
+    const PgConnectParams full("db.example", 6543, "host=evil dbname=other", "bérszámfejtő",
+                               " pass word ");
+    EXPECT_EQ(full.value("host"), "db.example");
+    EXPECT_EQ(full.value("port"), "6543");
+    EXPECT_EQ(full.value("dbname"), "host=evil dbname=other");
+    EXPECT_EQ(full.value("user"), QString("bérszámfejtő").toUtf8());
+    EXPECT_EQ(full.value("password"), " pass word ");
+
+    const PgConnectParams sparse("", 0, "stock", "", "");
+    EXPECT_EQ(sparse.value("port"), "5432") << "port 0 stands for the default port";
+    EXPECT_EQ(sparse.value("dbname"), "stock");
+    EXPECT_FALSE(sparse.value("host"));
+    EXPECT_FALSE(sparse.value("user"));
+    EXPECT_FALSE(sparse.value("password"));
+    int count = 0;
+    while (sparse.keywords()[count])
+        ++count;
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(sparse.values()[count], nullptr);
+}
+
+TEST(PgConnection, DatabaseNameIsNotReadAsAConnectionString)
+{
+    PgServer &server = PgServer::instance();
+    server.createDatabase("host=nowhere.invalid dbname=postgres");
+    auto connection = connectionTo("host=nowhere.invalid dbname=postgres");
+    connection->connect();
+    EXPECT_TRUE(connection->connected());
+}
+
+TEST(PgConnection, AnEmptyPasswordLeavesItToThePasswordFile)
+{
+    PgServer &server = PgServer::instance();
+    server.createRole("password_file_user", "from the file");
+    TempDir folder;
+    const QString file = folder.write(
+        "pgpass",
+        QString("127.0.0.1:%1:*:password_file_user:from the file\n").arg(server.port()).toUtf8());
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray previous = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", file.toLocal8Bit());
+    auto connection = connectionTo("postgres", "password_file_user");
+    connection->setPassword(QString());
+    EXPECT_NO_THROW(connection->connect());
+    EXPECT_TRUE(connection->connected());
+    if (previous.isNull())
+        qunsetenv("PGPASSFILE");
+    else
+        qputenv("PGPASSFILE", previous);
+}
+
+TEST(PgConnection, LostSessionIsNoticedAndTheNextStatementReconnects)
+{
+    const QString database = freshDatabase();
+    auto connection = connectionTo(database);
+    connection->connect();
+    PgServer::instance().dropConnections(database);
+    const QString message = messageOf([&] { connection->execute("SELECT 1", {}); });
+    EXPECT_TRUE(message.startsWith("SQL Error: ")) << message.toStdString();
+    EXPECT_EQ(message, message.trimmed());
+    EXPECT_FALSE(connection->connected());
+    const PgResult again = connection->execute("SELECT 1", {});
+    EXPECT_EQ(again.rowCount(), 1);
+    EXPECT_TRUE(connection->connected());
+}
+
+TEST(PgConnection, ResultCanBeCollectedWithoutBlocking)
+{
+    auto connection = connectionTo(freshDatabase());
+    connection->sendQuery("SELECT pg_sleep(0.05), 42 AS answer", {});
+    int rounds = 0;
+    while (connection->isBusy()) {
+        pollfd watched{connection->socketDescriptor(), POLLIN, 0};
+        ASSERT_GE(poll(&watched, 1, -1), 0);
+        connection->consumeInput();
+        ++rounds;
+    }
+    EXPECT_GT(rounds, 0) << "the result cannot have been there at once";
+    const PgResult result = connection->takeResult();
+    ASSERT_EQ(result.rowCount(), 1);
+    EXPECT_EQ(result.value(0, 1), "42");
+}
+
+} // namespace
+} // namespace vetrana::test
