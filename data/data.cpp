@@ -1,0 +1,121 @@
+#include "data/data.h"
+
+#include "data/IconList.h"
+#include "data/IniFile.h"
+#include "data/PortText.h"
+#include "data/pg/PgConnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace vetrana {
+
+TDM *DM = nullptr;
+
+namespace {
+
+QString sectionName(int n)
+{
+    return QStringLiteral("DataBase%1").arg(n);
+}
+
+void writeToStandardError(const QString &text, const QString &caption)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+}
+
+} // namespace
+
+TMainTable &TMainTables::operator[](int n)
+{
+    if (n < First || n > Last)
+        throw std::out_of_range("settings slot out of range");
+    return m_slots[std::size_t(n - First)];
+}
+
+const TMainTable &TMainTables::operator[](int n) const
+{
+    return const_cast<TMainTables &>(*this)[n];
+}
+
+TDM::TDM(const QString &executableFolder, QObject *parent)
+    : QObject(parent)
+    , ImageListActionIcons(new IconList(this))
+    , m_executableFolder(executableFolder)
+    , m_loadErrorBox(writeToStandardError)
+{
+    setObjectName(QStringLiteral("DM"));
+    ImageListActionIcons->setObjectName(QStringLiteral("ImageListActionIcons"));
+    for (int n = TMainTables::First; n <= TMainTables::Last; ++n) {
+        auto *connection = new PgConnection(this);
+        connection->setObjectName(QStringLiteral("ZConnection%1").arg(n));
+    }
+}
+
+void TDM::setLoadErrorBox(MessageBox box)
+{
+    m_loadErrorBox = box ? std::move(box) : MessageBox(writeToStandardError);
+}
+
+QString TDM::iniFilePath() const
+{
+    return QDir(m_executableFolder).absoluteFilePath(QStringLiteral("vetrana.ini"));
+}
+
+bool TDM::ReadIniFile()
+{
+    const QString path = iniFilePath();
+    if (!QFileInfo::exists(path))
+        return true;
+    try {
+        const IniFile ini = IniFile::read(path);
+        for (int n = TMainTables::First; n <= TMainTables::Last; ++n) {
+            const QString section = sectionName(n);
+            TMainTable &slot = MainTables[n];
+            slot.Host = ini.value(section, QStringLiteral("Host"));
+            slot.Database = ini.value(section, QStringLiteral("Database"));
+            slot.Protocol = ini.value(section, QStringLiteral("Protocol"));
+            slot.User = ini.value(section, QStringLiteral("User"));
+            slot.Password = ini.value(section, QStringLiteral("Password"));
+            slot.Port = ini.value(section, QStringLiteral("Port"));
+        }
+    } catch (const std::exception &) {
+        m_loadErrorBox(path + QStringLiteral(" fájl betöltése megszakadt!"),
+                       QStringLiteral("Betöltés hiba"));
+        return false;
+    }
+    return true;
+}
+
+void TDM::DataModuleCreate()
+{
+    ReadIniFile();
+    for (int n = TMainTables::First; n <= TMainTables::Last; ++n)
+        if (MainTables[n].configured())
+            configureSlot(n);
+}
+
+void TDM::configureSlot(int n)
+{
+    const TMainTable &slot = MainTables[n];
+    PgConnection *target = connection(n);
+    target->disconnect();
+    target->setDatabase(slot.Database);
+    target->setHostName(slot.Host);
+    target->setProtocol(slot.Protocol);
+    target->setUser(slot.User);
+    target->setPassword(slot.Password);
+    target->setPort(portFromText(slot.Port));
+    target->connect();
+}
+
+PgConnection *TDM::connection(int n) const
+{
+    return findChild<PgConnection *>(QStringLiteral("ZConnection%1").arg(n),
+                                     Qt::FindDirectChildrenOnly);
+}
+
+} // namespace vetrana

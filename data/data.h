@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace vetrana {
+
+class IconList;
+class PgConnection;
+
+// One database's settings as the settings file gives them, all held as text.
+struct TMainTable
+{
+    QString Host;
+    QString Protocol;
+    QString Database;
+    QString User;
+    QString Password;
+    QString Port;
+
+    // Only a database name makes a slot take part in anything.
+    bool configured() const { return !Database.isEmpty(); }
+};
+
+// The settings of slots 1 to 6, indexed as the settings file numbers its sections.
+class TMainTables
+{
+public:
+    static constexpr int First = 1;
+    static constexpr int Last = 6;
+
+    // Throws std::out_of_range outside 1 to 6.
+    TMainTable &operator[](int n);
+    const TMainTable &operator[](int n) const;
+
+private:
+    std::array<TMainTable, Last> m_slots;
+};
+
+// The data module: the six database connections, their settings and the command icon list.
+class TDM : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Shows a message box with a text and a caption and no icon.
+    using MessageBox = std::function<void(const QString &text, const QString &caption)>;
+
+    // executableFolder holds "vetrana.ini". Until a message box is set, the one load
+    // message goes to standard error.
+    explicit TDM(const QString &executableFolder, QObject *parent = nullptr);
+
+    void setLoadErrorBox(MessageBox box);
+
+    // The settings file's full path.
+    QString iniFilePath() const;
+
+    // Fills MainTables from the settings file. False when an error interrupted the reading;
+    // the user has then been told. A missing file is no error.
+    bool ReadIniFile();
+
+    // Reads the settings, then configures and opens the connection of each configured slot in
+    // order. A port text that is no integer or a connection that does not open throws Error and
+    // leaves the later slots unconfigured.
+    void DataModuleCreate();
+
+    // The connection of slot n, found by its name "ZConnection" followed by n; null outside 1
+    // to 6.
+    PgConnection *connection(int n) const;
+
+    TMainTables MainTables;
+    IconList *ImageListActionIcons;
+
+private:
+    void configureSlot(int n);
+
+    QString m_executableFolder;
+    MessageBox m_loadErrorBox;
+};
+
+// The one data module of the running program; set before its DataModuleCreate runs.
+extern TDM *DM;
+
+} // namespace vetrana

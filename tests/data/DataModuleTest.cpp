@@ -1,0 +1,368 @@
+#include "data/Error.h"
+#include "data/IconList.h"
+#include "data/data.h"
+#include "data/pg/PgConnection.h"
+#include "tests/support/PgServer.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vetrana {
+namespace {
+
+const QString database = QStringLiteral("dm_stock");
+const QString user = QStringLiteral("dm_reader");
+const QString password = QStringLiteral("Tit'ok \"9f3\"=;x");
+
+// A TCP port on 127.0.0.1 that is bound but not listening, so a connection to it is
+// refused at once, and that no one else can take while the test runs.
+class ClosedPort
+{
+public:
+    ClosedPort()
+        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto *generic = reinterpret_cast<sockaddr *>(&address);
+        if (m_socket < 0 || ::bind(m_socket, generic, length) != 0
+            || ::getsockname(m_socket, generic, &length) != 0)
+            ADD_FAILURE() << "cannot bind a local port";
+        m_port = ntohs(address.sin_port);
+    }
+    ~ClosedPort()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    ClosedPort(const ClosedPort &) = delete;
+    ClosedPort &operator=(const ClosedPort &) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_socket;
+    int m_port = 0;
+};
+
+struct Slot
+{
+    int number;
+    QString host = test::PgServer::instance().host();
+    QString port = QString::number(test::PgServer::instance().port());
+    QString database = vetrana::database;
+    QString protocol = QStringLiteral("postgresql-8");
+    QString user = vetrana::user;
+    QString password = vetrana::password;
+};
+
+QByteArray sectionText(const Slot &slot)
+{
+    QString text = QStringLiteral("[DataBase%1]\n").arg(slot.number);
+    const auto key = [&text](const char *name, const QString &value) {
+        if (!value.isNull())
+            text += QLatin1String(name) + u'=' + value + u'\n';
+    };
+    key("Host", slot.host);
+    key("Port", slot.port);
+    key("Database", slot.database);
+    key("Protocol", slot.protocol);
+    key("User", slot.user);
+    // Quoted, so its own quotes and blanks survive the reading.
+    key("Password", slot.password.isNull() ? QString() : u'"' + slot.password + u'"');
+    return text.toUtf8();
+}
+
+class DataModuleTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static const bool created = [] {
+            test::PgServer &server = test::PgServer::instance();
+            server.createDatabase(database);
+            server.createRole(user, password);
+            return true;
+        }();
+        ASSERT_TRUE(created);
+    }
+
+    // A data module reading the given settings file, its load messages collected.
+    std::unique_ptr<TDM> module(const QByteArray &ini)
+    {
+        m_dir.write("vetrana.ini", ini);
+        return moduleWithoutFile();
+    }
+    std::unique_ptr<TDM> moduleWithoutFile()
+    {
+        auto dm = std::make_unique<TDM>(m_dir.path());
+        dm->setLoadErrorBox([this](const QString &text, const QString &caption) {
+            m_boxes.append(caption + u'|' + text);
+        });
+        return dm;
+    }
+
+    // The message DataModuleCreate ends with; empty when it ran to its end.
+    static QString createError(TDM &dm)
+    {
+        try {
+            dm.DataModuleCreate();
+        } catch (const Error &e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    static void expectUntouched(const PgConnection &connection)
+    {
+        EXPECT_FALSE(connection.connected()) << connection.objectName().toStdString();
+        EXPECT_EQ(connection.protocol(), QString()) << connection.objectName().toStdString();
+        EXPECT_EQ(connection.database(), QString()) << connection.objectName().toStdString();
+        EXPECT_EQ(connection.port(), 0) << connection.objectName().toStdString();
+    }
+
+    test::TempDir m_dir;
+    QStringList m_boxes;
+};
+
+TEST_F(DataModuleTest, OwnsItsNamedParts)
+{
+    const auto dm = moduleWithoutFile();
+    for (int n = 1; n <= 6; ++n) {
+        const QString name = QStringLiteral("ZConnection%1").arg(n);
+        EXPECT_EQ(dm->findChild<PgConnection *>(name), dm->connection(n));
+        ASSERT_NE(dm->connection(n), nullptr);
+        EXPECT_EQ(dm->connection(n)->objectName(), name);
+    }
+    EXPECT_EQ(dm->connection(0), nullptr);
+    EXPECT_EQ(dm->connection(7), nullptr);
+    EXPECT_EQ(dm->findChild<IconList *>("ImageListActionIcons"), dm->ImageListActionIcons);
+    EXPECT_EQ(dm->ImageListActionIcons->path(2), ":/icons/printer.svg");
+    EXPECT_EQ(dm->ImageListActionIcons->path(6), ":/icons/help.svg");
+    EXPECT_EQ(dm->ImageListActionIcons->path(7), ":/icons/refresh.svg");
+    EXPECT_EQ(dm->ImageListActionIcons->path(9), ":/icons/power.svg");
+    EXPECT_EQ(dm->ImageListActionIcons->path(3), QString());
+    EXPECT_THROW(dm->MainTables[0], std::out_of_range);
+    EXPECT_THROW(dm->MainTables[7], std::out_of_range);
+}
+
+TEST_F(DataModuleTest, ReadsEachSlotFromItsSection)
+{
+    const auto dm = module("[DataBase7]\nDatabase=seven\n"
+                           "[DataBase]\nDatabase=none\n"
+                           "[DataBase6]\nHost=h6\nDatabase=d6\nProtocol=p6\nUser=u6\nPassword=w6\n"
+                           "Port=6\nOther=x\n"
+                           "[DataBase1]\nPort=1\nPassword=w1\nUser=u1\nProtocol=p1\nDatabase=d1\n"
+                           "Host=h1\n");
+    EXPECT_TRUE(dm->ReadIniFile());
+    for (const int n : {1, 6}) {
+        const TMainTable &slot = dm->MainTables[n];
+        const QString suffix = QString::number(n);
+        EXPECT_EQ(slot.Host, "h" + suffix);
+        EXPECT_EQ(slot.Database, "d" + suffix);
+        EXPECT_EQ(slot.Protocol, "p" + suffix);
+        EXPECT_EQ(slot.User, "u" + suffix);
+        EXPECT_EQ(slot.Password, "w" + suffix);
+        EXPECT_EQ(slot.Port, suffix);
+        EXPECT_TRUE(slot.configured());
+    }
+    for (const int n : {2, 3, 4, 5}) {
+        const TMainTable &slot = dm->MainTables[n];
+        EXPECT_FALSE(slot.configured());
+        EXPECT_TRUE(slot.Host.isEmpty() && slot.Protocol.isEmpty() && slot.User.isEmpty()
+                    && slot.Password.isEmpty() && slot.Port.isEmpty());
+    }
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+TEST_F(DataModuleTest, NoSettingsFileConfiguresNothingAndSaysNothing)
+{
+    const auto dm = moduleWithoutFile();
+    EXPECT_TRUE(dm->ReadIniFile());
+    EXPECT_EQ(createError(*dm), QString());
+    for (int n = 1; n <= 6; ++n) {
+        EXPECT_FALSE(dm->MainTables[n].configured());
+        expectUntouched(*dm->connection(n));
+    }
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+TEST_F(DataModuleTest, UnreadableSettingsFileIsReportedAndStartUpGoesOn)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("vetrana.ini"));
+    const auto dm = moduleWithoutFile();
+    EXPECT_FALSE(dm->ReadIniFile());
+    const QString expected = QStringLiteral("Betöltés hiba|") + m_dir.path()
+        + QStringLiteral("/vetrana.ini fájl betöltése megszakadt!");
+    EXPECT_EQ(m_boxes, QStringList{expected});
+
+    m_boxes.clear();
+    EXPECT_EQ(createError(*dm), QString());
+    EXPECT_EQ(m_boxes, QStringList{expected});
+    for (int n = 1; n <= 6; ++n)
+        expectUntouched(*dm->connection(n));
+}
+
+TEST_F(DataModuleTest, OnlyTheThirdSlotIsConfiguredAndOpened)
+{
+    const auto dm = module(sectionText({.number = 3}));
+    EXPECT_EQ(createError(*dm), QString());
+    const PgConnection &third = *dm->connection(3);
+    EXPECT_TRUE(third.connected());
+    EXPECT_EQ(third.database(), database);
+    EXPECT_EQ(third.user(), user);
+    EXPECT_EQ(third.password(), password);
+    EXPECT_EQ(third.protocol(), "postgresql-8");
+    for (const int n : {1, 2, 4, 5, 6})
+        expectUntouched(*dm->connection(n));
+}
+
+TEST_F(DataModuleTest, NamesInAnotherLetterCaseAreRead)
+{
+    const test::PgServer &server = test::PgServer::instance();
+    const QByteArray ini = QStringLiteral("[dAtAbAsE2]\nHOST=%1\nport=%2\ndatabase=%3\n"
+                                          "PROTOCOL=postgresql\nuser=%4\npassWORD=\"%5\"\n")
+                               .arg(server.host())
+                               .arg(server.port())
+                               .arg(database, user, password)
+                               .toUtf8();
+    const auto dm = module(ini);
+    EXPECT_EQ(createError(*dm), QString());
+    EXPECT_TRUE(dm->connection(2)->connected());
+}
+
+TEST_F(DataModuleTest, SectionWithoutDatabaseConfiguresNothing)
+{
+    const auto dm = module(sectionText({.number = 1, .port = "not a port", .database = {}}));
+    EXPECT_EQ(createError(*dm), QString());
+    EXPECT_FALSE(dm->MainTables[1].configured());
+    EXPECT_EQ(dm->MainTables[1].Host, test::PgServer::instance().host());
+    for (int n = 1; n <= 6; ++n)
+        expectUntouched(*dm->connection(n));
+}
+
+// The server's socket under the default port's name in a folder of its own, so that
+// a connection to that folder on port 5432 reaches the test server.
+class DefaultPortTest : public DataModuleTest,
+                        public ::testing::WithParamInterface<std::pair<const char *, bool>>
+{
+};
+
+TEST_P(DefaultPortTest, PortTextReachesTheServer)
+{
+    const auto [portText, reachesServer] = GetParam();
+    const test::PgServer &server = test::PgServer::instance();
+    test::TempDir socketFolder;
+    const QString socket
+        = QStringLiteral("%1/.s.PGSQL.%2").arg(server.socketDir()).arg(server.port());
+    ASSERT_TRUE(QFile::link(socket, socketFolder.file(".s.PGSQL.5432")));
+
+    const auto dm
+        = module(sectionText({.number = 1, .host = socketFolder.path(), .port = portText}));
+    const QString error = createError(*dm);
+    EXPECT_EQ(dm->connection(1)->connected(), reachesServer) << error.toStdString();
+    EXPECT_EQ(error.isEmpty(), reachesServer) << error.toStdString();
+    if (!reachesServer) {
+        EXPECT_TRUE(error.startsWith("SQL Error: ")) << error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DefaultPortTest,
+                         ::testing::Values(std::pair{"0", true}, std::pair{"5432", true},
+                                           std::pair{"$1538", true}, std::pair{"0x1538", true},
+                                           std::pair{"5433", false}));
+
+TEST_F(DataModuleTest, MissingPortStopsTheStepAndLeavesLaterSlotsUnconfigured)
+{
+    const auto dm = module(sectionText({.number = 1, .port = {}}) + sectionText({.number = 2}));
+    EXPECT_EQ(createError(*dm), "'' is not a valid integer value");
+
+    const PgConnection &first = *dm->connection(1);
+    EXPECT_FALSE(first.connected());
+    EXPECT_EQ(first.database(), database);
+    EXPECT_EQ(first.hostName(), test::PgServer::instance().host());
+    EXPECT_EQ(first.protocol(), "postgresql-8");
+    EXPECT_EQ(first.user(), user);
+    EXPECT_EQ(first.port(), 0);
+
+    PgConnection &second = *dm->connection(2);
+    EXPECT_TRUE(dm->MainTables[2].configured());
+    expectUntouched(second);
+    try {
+        second.connect();
+        ADD_FAILURE() << "a connection without protocol opened";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), "Requested database driver was not found");
+    }
+}
+
+TEST_F(DataModuleTest, ProtocolNamesAreComparedExactly)
+{
+    const struct
+    {
+        const char *protocol;
+        bool known;
+    } cases[] = {
+        {"postgresql-8", true},  {"postgresql", true},  {"postgresql-7", true},
+        {"PostgreSQL-8", false}, {"POSTGRESQL", false}, {"postgresql-9", false},
+        {"mysql", false},        {"", false},
+    };
+    for (const auto &c : cases) {
+        const auto dm = module(sectionText({.number = 4, .protocol = c.protocol}));
+        const QString error = createError(*dm);
+        EXPECT_EQ(error,
+                  c.known ? QString() : QStringLiteral("Requested database driver was not found"))
+            << c.protocol;
+        EXPECT_EQ(dm->connection(4)->connected(), c.known) << c.protocol;
+    }
+}
+
+TEST_F(DataModuleTest, ClosedPortStopsTheStepAndIsTriedAgainLater)
+{
+    const ClosedPort closed;
+    const auto dm = module(sectionText({.number = 1, .port = QString::number(closed.port())})
+                           + sectionText({.number = 2}));
+    const QString error = createError(*dm);
+    EXPECT_TRUE(error.startsWith("SQL Error: ")) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::number(closed.port()))) << error.toStdString();
+    EXPECT_EQ(error, error.trimmed());
+    EXPECT_FALSE(dm->connection(1)->connected());
+    EXPECT_EQ(dm->connection(1)->port(), closed.port());
+    expectUntouched(*dm->connection(2));
+
+    try {
+        dm->connection(1)->connect();
+        ADD_FAILURE() << "a closed port accepted a connection";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), error);
+    }
+}
+
+TEST_F(DataModuleTest, WrongPasswordIsRefusedWithoutShowingIt)
+{
+    const QString wrong = QStringLiteral("Wr0ng-Pa55-7781");
+    const auto dm = module(sectionText({.number = 5, .password = wrong}));
+    try {
+        dm->DataModuleCreate();
+        ADD_FAILURE() << "a wrong password was accepted";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith("SQL Error: ")) << e.what();
+        EXPECT_TRUE(e.message().contains("password authentication failed")) << e.what();
+        EXPECT_FALSE(e.message().contains(wrong)) << e.what();
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(wrong)) << e.what();
+    }
+    EXPECT_FALSE(dm->connection(5)->connected());
+}
+
+} // namespace
+} // namespace vetrana
