@@ -29,16 +29,21 @@ void writeToStandardError(const QString &text, const QString &caption)
 
 } // namespace
 
-TMainTable &TMainTables::operator[](int n)
+std::size_t MainTableSlots::index(int n)
 {
     if (n < First || n > Last)
         throw std::out_of_range("settings slot out of range");
-    return m_slots[std::size_t(n - First)];
+    return std::size_t(n - First);
 }
 
-const TMainTable &TMainTables::operator[](int n) const
+TMainTable &MainTableSlots::operator[](int n)
 {
-    return const_cast<TMainTables &>(*this)[n];
+    return m_slots[index(n)];
+}
+
+const TMainTable &MainTableSlots::operator[](int n) const
+{
+    return m_slots[index(n)];
 }
 
 TDM::TDM(const QString &executableFolder, QObject *parent)
@@ -49,7 +54,7 @@ TDM::TDM(const QString &executableFolder, QObject *parent)
 {
     setObjectName(QStringLiteral("DM"));
     ImageListActionIcons->setObjectName(QStringLiteral("ImageListActionIcons"));
-    for (int n = TMainTables::First; n <= TMainTables::Last; ++n) {
+    for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n) {
         auto *connection = new PgConnection(this);
         connection->setObjectName(QStringLiteral("ZConnection%1").arg(n));
     }
@@ -72,7 +77,7 @@ bool TDM::ReadIniFile()
         return true;
     try {
         const IniFile ini = IniFile::read(path);
-        for (int n = TMainTables::First; n <= TMainTables::Last; ++n) {
+        for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n) {
             const QString section = sectionName(n);
             TMainTable &slot = MainTables[n];
             slot.Host = ini.value(section, QStringLiteral("Host"));
@@ -93,7 +98,7 @@ bool TDM::ReadIniFile()
 void TDM::DataModuleCreate()
 {
     ReadIniFile();
-    for (int n = TMainTables::First; n <= TMainTables::Last; ++n)
+    for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n)
         if (MainTables[n].configured())
             configureSlot(n);
 }

@@ -26,7 +26,7 @@ struct TMainTable
 };
 
 // The settings of slots 1 to 6, indexed as the settings file numbers its sections.
-class TMainTables
+class MainTableSlots
 {
 public:
     static constexpr int First = 1;
@@ -37,6 +37,8 @@ public:
     const TMainTable &operator[](int n) const;
 
 private:
+    static std::size_t index(int n);
+
     std::array<TMainTable, Last> m_slots;
 };
 
@@ -71,7 +73,7 @@ public:
     // to 6.
     PgConnection *connection(int n) const;
 
-    TMainTables MainTables;
+    MainTableSlots MainTables;
     IconList *ImageListActionIcons;
 
 private:
