@@ -124,7 +124,7 @@ void ReportProducer::placeBand(BandId id)
     const BandSpec &band = m_report.band(id);
     if (!m_pageOpen) {
         startPage();
-    } else if (m_report.roomLimitTenths() - m_positionTenths < band.roomNeededTenths) {
+    } else if (!m_report.fitsAt(id, m_positionTenths)) {
         finishPage();
         startPage();
     }

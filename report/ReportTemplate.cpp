@@ -119,4 +119,9 @@ int ReportTemplate::roomLimitTenths() const
                   - band(BandId::QRBand5).heightMm * 10);
 }
 
+bool ReportTemplate::fitsAt(BandId id, int positionTenths) const
+{
+    return band(id).roomNeededTenths <= roomLimitTenths() - positionTenths;
+}
+
 } // namespace vetrana

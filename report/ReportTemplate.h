@@ -102,6 +102,9 @@ public:
     double pageFooterTopMm() const;
     // The page length less the bottom margin and the page footer's height, in whole tenths.
     int roomLimitTenths() const;
+    // Whether a band placed at a position (whole tenths from the sheet's top edge) still fits
+    // on the page: the room left is at least the room the band needs.
+    bool fitsAt(BandId id, int positionTenths) const;
 
     static inline const QColor bandGrey{228, 228, 228};
     static inline const QColor frameColor{Qt::black};
