@@ -144,25 +144,48 @@ TEST(PgConnection, DatabaseNameIsNotReadAsAConnectionString)
     EXPECT_TRUE(connection->connected());
 }
 
-TEST(PgConnection, AnEmptyPasswordLeavesItToThePasswordFile)
+// Sets an environment variable for one scope.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QString &value)
+        : m_name(name)
+        , m_previous(qgetenv(name))
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_previous.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, m_previous);
+    }
+
+private:
+    const char *m_name;
+    QByteArray m_previous;
+};
+
+TEST(PgConnection, EmptySettingsLeaveItToLibpqsDefaults)
 {
     PgServer &server = PgServer::instance();
-    server.createRole("password_file_user", "from the file");
+    server.createRole("defaults_user", "from the file");
     TempDir folder;
-    const QString file = folder.write(
-        "pgpass",
-        QString("127.0.0.1:%1:*:password_file_user:from the file\n").arg(server.port()).toUtf8());
+    const QString file = folder.write("pgpass", QByteArray("*:*:*:defaults_user:from the file\n"));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray previous = qgetenv("PGPASSFILE");
-    qputenv("PGPASSFILE", file.toLocal8Bit());
-    auto connection = connectionTo("postgres", "password_file_user");
-    connection->setPassword(QString());
-    EXPECT_NO_THROW(connection->connect());
-    EXPECT_TRUE(connection->connected());
-    if (previous.isNull())
-        qunsetenv("PGPASSFILE");
-    else
-        qputenv("PGPASSFILE", previous);
+    const ScopedEnvironment passwordFile("PGPASSFILE", file);
+    const ScopedEnvironment host("PGHOST", server.socketDir());
+    const ScopedEnvironment user("PGUSER", "defaults_user");
+
+    PgConnection connection;
+    connection.setProtocol("postgresql");
+    connection.setPort(server.port());
+    connection.setDatabase("postgres");
+    EXPECT_NO_THROW(connection.connect());
+    ASSERT_TRUE(connection.connected());
+    const PgResult who = connection.execute("SELECT current_user::text", {});
+    EXPECT_EQ(who.value(0, 0), "defaults_user");
 }
 
 TEST(PgConnection, LostSessionIsNoticedAndTheNextStatementReconnects)
@@ -178,6 +201,18 @@ TEST(PgConnection, LostSessionIsNoticedAndTheNextStatementReconnects)
     const PgResult again = connection->execute("SELECT 1", {});
     EXPECT_EQ(again.rowCount(), 1);
     EXPECT_TRUE(connection->connected());
+}
+
+TEST(PgConnection, SessionEndedDuringAStatementFailsItAndTheNextReconnects)
+{
+    const QString database = freshDatabase();
+    auto connection = connectionTo(database);
+    connection->sendQuery("SELECT pg_sleep(600)", {});
+    PgServer::instance().dropConnections(database);
+    const QString message = messageOf([&] { connection->takeResult(); });
+    EXPECT_TRUE(message.startsWith("SQL Error: ")) << message.toStdString();
+    EXPECT_FALSE(connection->connected());
+    EXPECT_EQ(connection->execute("SELECT 2", {}).value(0, 0), "2");
 }
 
 TEST(PgConnection, ResultCanBeCollectedWithoutBlocking)

@@ -53,6 +53,19 @@ TEST(PgEncoding, SqlAsciiTextsAreUtf8WhereValidAndWindows1250Otherwise)
     EXPECT_EQ(namesIn(*connection), (QStringList{expected, expected, "plain"}));
 }
 
+TEST(PgEncoding, UnreadableClientEncodingIsRefusedWithAClearMessage)
+{
+    auto connection = connectionTo(freshDatabase("MULE_INTERNAL"));
+    try {
+        connection->connect();
+        ADD_FAILURE() << "texts of MULE_INTERNAL cannot be decoded here";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(),
+                  "SQL Error: the client encoding MULE_INTERNAL cannot be read by this program");
+    }
+    EXPECT_FALSE(connection->connected());
+}
+
 TEST(PgEncoding, StatementIsSentInTheClientEncoding)
 {
     const QString database = freshDatabase("LATIN2");

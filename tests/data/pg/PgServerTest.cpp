@@ -59,7 +59,8 @@ TEST(PgServer, LoadsTheTradingSystemSchema)
     EXPECT_NO_THROW(server.exec("server_schema", "SELECT tetel.kod FROM tetel, raktar_mozgas_fej"));
 }
 
-// Run in a child copy of this binary: starts the server, says where it lives, then crashes.
+// Run in a child copy of this binary: starts the server, says where it lives, then is
+// killed outright (no handler of its own runs).
 TEST(PgServerChild, CrashesWithTheServerRunning)
 {
     if (qEnvironmentVariableIsEmpty("VETRANA_PG_CRASH_CHILD"))
@@ -69,7 +70,7 @@ TEST(PgServerChild, CrashesWithTheServerRunning)
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
     std::cout << "folder=" << server.socketDir().toStdString()
               << "\npid=" << pidFile.readLine().trimmed().toStdString() << std::endl;
-    std::abort();
+    raise(SIGKILL);
 }
 
 TEST(PgServer, LeavesNothingBehindWhenTheBinaryCrashes)
