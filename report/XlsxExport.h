@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace vetrana {
+
+class RowSource;
+
+// Writes the summary rows, read from the first to the last, as a one-sheet Excel workbook: title,
+// settlement date, column header, each ownership group with its caption, rows and value subtotal,
+// and the grand total. Quantities and values are numbers with a whole-number cell format.
+// The file at path is replaced only once the whole workbook is written; a failure throws
+// vetrana::Error and leaves whatever stood at path untouched.
+void writeXlsx(RowSource &rows, QDate settlementDate, const QString &path);
+
+} // namespace vetrana

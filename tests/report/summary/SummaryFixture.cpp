@@ -1,0 +1,64 @@
+#include "SummaryFixture.h"
+
+#include "data/ScratchFiles.h"
+#include "data/ScratchTable.h"
+
+namespace vetrana::test {
+
+SummaryFixture::SummaryFixture(const QLocale &locale)
+{
+    QLocale::setDefault(locale);
+    configureScratchDatabase(database);
+    configureScratchTable(table, database);
+    prepareScratchFiles(folder.path() + QLatin1Char('/'), database, table);
+    query.setDatabase(&database);
+}
+
+SummaryFixture::~SummaryFixture()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void SummaryFixture::refresh(const std::vector<ScratchRow> &rows)
+{
+    table.close();
+    table.emptyTable();
+    table.open();
+    for (const ScratchRow &row : rows) {
+        table.append();
+        table.setField(QStringLiteral("sajat"), row.sajat);
+        table.setField(QStringLiteral("nev"), row.nev);
+        table.setField(QStringLiteral("sor2"), row.sor2);
+        table.setField(QStringLiteral("sor3"), row.sor3);
+        table.setField(QStringLiteral("sor4"), row.sor4);
+        table.setField(QStringLiteral("mee"), row.mee);
+        table.setField(QStringLiteral("keszlet"), row.keszlet);
+        table.setField(QStringLiteral("keszlet_ertek"), row.keszletErtek);
+        table.post();
+    }
+    table.close();
+}
+
+SummaryQuery &SummaryFixture::reopenSummary()
+{
+    query.close();
+    query.open();
+    return query;
+}
+
+std::vector<SummaryRow> SummaryFixture::summaryRows()
+{
+    std::vector<SummaryRow> rows;
+    for (query.first(); !query.eof(); query.next()) {
+        rows.push_back(
+            {query.intValue(QStringLiteral("sajat")), query.displayText(QStringLiteral("nev")),
+             query.displayText(QStringLiteral("sor2")), query.displayText(QStringLiteral("mee")),
+             query.floatValue(QStringLiteral("keszlet")).value_or(-1e300),
+             query.floatValue(QStringLiteral("keszlet_ertek")).value_or(-1e300),
+             query.displayText(QStringLiteral("nev_teljes")),
+             query.displayText(QStringLiteral("sajat_text"))});
+    }
+    return rows;
+}
+
+} // namespace vetrana::test
