@@ -1,0 +1,123 @@
+#include "data/ScratchFiles.h"
+
+#include "data/Error.h"
+#include "data/ScratchTable.h"
+#include "data/local/LocalDatabase.h"
+#include "data/local/LocalTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vetrana {
+
+namespace {
+
+const QString folderName = QStringLiteral("vetrana");
+
+// 0 or the errno of the failure; missing parents are made too, each private.
+int makeDirectory(const QString &path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    const QString parent = QFileInfo(path).path();
+    if (parent == path)
+        return ENOENT;
+    if (const int error = makeDirectory(parent))
+        return error;
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+// 0 when the path is a directory of this user, not a link, open to nobody else (its mode is
+// narrowed to 0700 when it is wider); otherwise the errno that tells why it is refused.
+int makePrivate(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(native.constData(), &info) != 0)
+        return errno;
+    if (!S_ISDIR(info.st_mode))
+        return ENOTDIR;
+    if (info.st_uid != ::geteuid())
+        return EPERM;
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return errno;
+    return 0;
+}
+
+// 0 and the folder's path, or the errno of the failure.
+int tryPrivateFolderIn(const QString &base, QString &folder)
+{
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        return ENOENT;
+    const QString path = QDir(base).absoluteFilePath(folderName);
+    if (const int error = makeDirectory(path))
+        return error;
+    if (const int error = makePrivate(path))
+        return error;
+    folder = path + u'/';
+    return 0;
+}
+
+void removeFiles(const QString &folder, const QStringList &names) noexcept
+{
+    for (const QString &name : names)
+        QFile::remove(folder + name);
+}
+
+} // namespace
+
+QString privateFolderIn(const QString &base)
+{
+    QString folder;
+    if (const int error = tryPrivateFolderIn(base, folder))
+        throw Error(qt_error_string(error));
+    return folder;
+}
+
+QString scratchFolder()
+{
+    QString folder;
+    if (tryPrivateFolderIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), folder) == 0)
+        return folder;
+    return privateFolderIn(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+}
+
+QStringList scratchFileNames()
+{
+    const QString data = LocalDatabase::tableFileName(scratchTableName());
+    return {LocalDatabase::lockFileName(),
+            QStringLiteral("PDOXUSRS.LCK"),
+            data,
+            data + QStringLiteral("-journal"),
+            data + QStringLiteral("-wal"),
+            data + QStringLiteral("-shm")};
+}
+
+void prepareScratchFiles(const QString &folder, LocalDatabase &database, LocalTable &table)
+{
+    database.close();
+    database.setParams({QStringLiteral("path=") + folder});
+    database.open();
+    // The lock file just taken stays: removing it would let a third copy past the lock.
+    QStringList leftovers = scratchFileNames();
+    leftovers.removeAll(LocalDatabase::lockFileName());
+    removeFiles(database.folder(), leftovers);
+    table.createTable();
+}
+
+void removeScratchFiles(const QString &folder) noexcept
+{
+    QString dir = folder;
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    removeFiles(dir, scratchFileNames());
+}
+
+} // namespace vetrana

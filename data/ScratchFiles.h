@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vetrana {
+
+class LocalDatabase;
+class LocalTable;
+
+// The folder of the scratch files, in place of the Windows directory: a folder "vetrana"
+// of the user's own (mode 0700) in the user's runtime folder, else in the user's cache
+// folder; created when missing. Ends in "/". Throws Error with the system's message text
+// when no such folder can be found or made.
+QString scratchFolder();
+// The same below a given folder: base + "/vetrana/".
+QString privateFolderIn(const QString &base);
+
+// The files deleted at show and at close, in this order: the engine's lock files, the
+// scratch table's data file and SQLite's side files of it.
+QStringList scratchFileNames();
+
+// The first step of the main window's show handler: (re)opens the database on the folder
+// and creates the empty, closed scratch table there, after deleting what an earlier run
+// left. The database holds the folder's lock file from its opening on, so a second copy of
+// the program on the same folder fails here with a message before it deletes anything,
+// and the first copy goes on working.
+void prepareScratchFiles(const QString &folder, LocalDatabase &database, LocalTable &table);
+// The close handler: deletes the scratch files; nothing is closed first, failures are
+// ignored.
+void removeScratchFiles(const QString &folder) noexcept;
+
+} // namespace vetrana

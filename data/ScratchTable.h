@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/local/LocalColumn.h"
+
+#include <QString>
+
+namespace vetrana {
+
+class LocalDatabase;
+class LocalTable;
+
+// The scratch table: one row per stock row per database, marked 1 (own packaging) or -1
+// (packaging of others). Its data file is "vetrana.db" in the scratch folder.
+QString scratchTableName();
+// sajat, kod, nev, sor2, sor3, sor4, keszlet, keszlet_ertek, mee, in this order.
+LocalColumns scratchColumns();
+
+// Makes the database Database_temp: "Temp_data", driver "STANDARD"; its folder is set when
+// the scratch files are prepared.
+void configureScratchDatabase(LocalDatabase &database);
+// Makes the table Table_temp on that database, with the scratch columns.
+void configureScratchTable(LocalTable &table, LocalDatabase &database);
+
+} // namespace vetrana
