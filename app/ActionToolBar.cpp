@@ -59,7 +59,7 @@ ActionToolBar::ActionToolBar(Qt::LayoutDirection direction, QWidget *parent)
     setFloatable(false);
     setIconSize(QSize(16, 16));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setFont(toolBarFont());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setStyleSheet(QString::fromLatin1(flatStyle));
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
@@ -69,6 +69,7 @@ QToolButton *ActionToolBar::addCommand(QAction *action)
     addAction(action);
     QToolButton *shown = button(action);
     shown->setLayoutDirection(Qt::LeftToRight);
+    shown->setFont(toolBarFont());
     shown->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return shown;
 }

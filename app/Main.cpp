@@ -164,8 +164,9 @@ void TMainForm::buildCommandBar()
 // and the command bar at its bottom, all of them the full width.
 void TMainForm::layOutWindow()
 {
+    setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(PanelFej);
     column->addSpacing(34 - 30);

@@ -1,0 +1,99 @@
+#include "app/cli/ReportArguments.h"
+
+#include <QFileInfo>
+
+namespace vetrana {
+
+namespace {
+
+// The value after an option, either "--opt value" or "--opt=value".
+QString takeValue(const QStringList &arguments, qsizetype &i, const QString &option)
+{
+    const QString &argument = arguments[i];
+    const qsizetype equals = argument.indexOf(u'=');
+    if (equals >= 0)
+        return argument.mid(equals + 1);
+    if (i + 1 >= arguments.size())
+        throw UsageError(QStringLiteral("Hiányzó érték: %1").arg(option));
+    return arguments[++i];
+}
+
+QDate parseDate(const QString &text)
+{
+    static const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate date = QDate::fromString(text, format);
+    if (!date.isValid() || date.toString(format) != text)
+        throw UsageError(
+            QStringLiteral("Érvénytelen dátum: '%1' (ÉÉÉÉ-HH-NN formában kell)").arg(text));
+    return date;
+}
+
+} // namespace
+
+OutputKind outputKindFor(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"pdf")
+        return OutputKind::Pdf;
+    if (suffix == u"xlsx")
+        return OutputKind::Xlsx;
+    if (suffix == QStringView(pagesFileSuffix))
+        return OutputKind::Pages;
+    throw UsageError(
+        QStringLiteral("Ismeretlen kimeneti fájltípus: '%1' (.pdf, .%2 vagy .xlsx lehet)")
+            .arg(path, QStringView(pagesFileSuffix)));
+}
+
+ReportArguments parseReportArguments(const QStringList &arguments, QDate today)
+{
+    ReportArguments result;
+    result.date = today;
+    bool haveOut = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const QString option = argument.section(u'=', 0, 0);
+        if (argument == u"--help" || argument == u"-h") {
+            result.action = ReportArguments::Action::Help;
+            return result;
+        }
+        if (argument == u"--version") {
+            result.action = ReportArguments::Action::Version;
+            return result;
+        }
+        if (option == u"--ini") {
+            result.iniPath = takeValue(arguments, i, option);
+        } else if (option == u"--date") {
+            result.date = parseDate(takeValue(arguments, i, option));
+        } else if (option == u"--out") {
+            result.outPath = takeValue(arguments, i, option);
+            haveOut = true;
+        } else {
+            throw UsageError(QStringLiteral("Ismeretlen argumentum: %1").arg(argument));
+        }
+    }
+    if (!haveOut || result.outPath.isEmpty())
+        throw UsageError(QStringLiteral("Hiányzik a kimeneti fájl (--out)"));
+    result.kind = outputKindFor(result.outPath);
+    return result;
+}
+
+QString reportUsageText()
+{
+    return QStringLiteral(
+               "Használat: vetrana-report [--ini FÁJL] [--date ÉÉÉÉ-HH-NN] --out FÁJL\n"
+               "\n"
+               "A göngyölegkészlet-kimutatás ablak nélkül, a beállítási fájl adatbázisaiból.\n"
+               "\n"
+               "  --ini FÁJL        a beállítási fájl (alapból a program melletti vetrana.ini)\n"
+               "  --date ÉÉÉÉ-HH-NN az elszámolás dátuma (alapból a mai nap)\n"
+               "  --out FÁJL        a kimenet: .pdf (nyomtatási oldalak), .%1 (mentett oldalak)\n"
+               "                    vagy .xlsx (munkafüzet)\n"
+               "  --help            ez a leírás\n"
+               "  --version         a program változata\n"
+               "\n"
+               "Kilépési kód: 0 kész, 1 beállítási, kapcsolódási vagy adatbázis-hiba,\n"
+               "2 hibás parancssor.\n")
+        .arg(QStringView(pagesFileSuffix));
+}
+
+} // namespace vetrana

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/Error.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace vetrana {
+
+// What vetrana-report writes, chosen by the output file's name.
+enum class OutputKind { Pdf, Pages, Xlsx };
+
+// The file name ending of our own saved-pages format.
+inline constexpr char16_t pagesFileSuffix[] = u"vtp";
+
+// A command line that cannot be run; the tool prints the message and the usage text.
+class UsageError : public Error
+{
+public:
+    using Error::Error;
+};
+
+struct ReportArguments
+{
+    enum class Action { Run, Help, Version };
+
+    Action action = Action::Run;
+    // Empty: "vetrana.ini" beside the executable.
+    QString iniPath;
+    QDate date;
+    QString outPath;
+    OutputKind kind = OutputKind::Pdf;
+};
+
+// Reads the arguments after the program name; the date defaults to today. Throws UsageError.
+ReportArguments parseReportArguments(const QStringList &arguments, QDate today);
+
+// Throws UsageError for a name whose ending names no output we write.
+OutputKind outputKindFor(const QString &path);
+
+QString reportUsageText();
+
+} // namespace vetrana

@@ -1,0 +1,287 @@
+#include "app/ActionToolBar.h"
+#include "app/DateEdit.h"
+#include "app/Main.h"
+#include "app/Panel.h"
+#include "app/QtTranslations.h"
+#include "data/IconList.h"
+#include "tests/app/MessageBoxCatcher.h"
+#include "tests/app/TestClock.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace vetrana {
+namespace {
+
+// Takes the place of the desktop's viewer for local files.
+class ViewerStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    ViewerStandIn() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~ViewerStandIn() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// Sets the default locale for as long as it lives; widgets read it when they are built.
+class DefaultLocale
+{
+public:
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void showWindow()
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // A point given in client-area coordinates, as the window's measures are.
+    static QPoint client(int x, int y)
+    {
+        return QPoint(TMainForm::BorderWidth + x, TMainForm::BorderWidth + y);
+    }
+
+    DefaultLocale hungarian{QLocale(QLocale::Hungarian, QLocale::Hungary)};
+    test::TempDir executableFolder;
+    test::TestClock clock{QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59))};
+    IconList icons;
+    TMainForm window{executableFolder.path()};
+};
+
+TEST_F(MainWindowTest, HasTheRunTimeSizeInsideAnEightPixelBorderAndCannotBeResized)
+{
+    showWindow();
+    EXPECT_EQ(window.clientArea(), QRect(client(0, 0), QSize(397, 141)));
+    EXPECT_EQ(window.size(), QSize(413, 157));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window.windowTitle(), "Vetrana");
+}
+
+TEST_F(MainWindowTest, PlacesEveryControlWhereTheLayoutSays)
+{
+    showWindow();
+    const struct
+    {
+        QWidget *control;
+        QRect geometry; // in its parent's coordinates
+    } cases[] = {
+        {window.PanelFej, QRect(client(0, 0), QSize(397, 30))},
+        {window.Panel1, QRect(client(0, 34), QSize(397, 71))},
+        {window.DBNavPanel, QRect(client(0, 112), QSize(397, 29))},
+        {window.DateEdit1, QRect(152, 21, 109, 25)},
+        {window.ActionToolBar1, QRect(0, 0, 153, 29)},
+        {window.ActionToolBar2, QRect(153, 0, 244, 29)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
+    EXPECT_EQ(window.Label1->pos(), QPoint(34, 29));
+    EXPECT_EQ(window.Label1->parentWidget(), window.Panel1);
+    EXPECT_EQ(window.DateEdit1->parentWidget(), window.Panel1);
+}
+
+TEST_F(MainWindowTest, PaintsTheBorderStripDatePanelAndCommandBarInTheirColours)
+{
+    window.useActionIcons(icons);
+    showWindow();
+    const QImage shot = window.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(413, 157));
+    const QRect print = window.ActionToolBar1->button(window.Nyomtatas)
+                            ->geometry()
+                            .translated(window.ActionToolBar1->mapTo(&window, QPoint(0, 0)));
+    const struct
+    {
+        const char *what;
+        QPoint at;
+        QColor color;
+    } cases[] = {
+        {"border", QPoint(3, 3), QColor(116, 164, 192)},
+        {"border below the bar", QPoint(200, 153), QColor(116, 164, 192)},
+        {"gap under the strip", client(200, 32), QColor(116, 164, 192)},
+        {"gap over the bar", client(200, 108), QColor(116, 164, 192)},
+        {"title strip", client(5, 5), QColor(84, 132, 180)},
+        {"title strip's right end", client(390, 25), QColor(84, 132, 180)},
+        {"date panel", client(300, 50), QColor(65, 89, 148)},
+        {"date panel left of the label", client(10, 60), QColor(65, 89, 148)},
+        {"empty toolbar space", client(145, 112 + 14), QColor(242, 242, 242)},
+        {"empty space of the right toolbar", client(160, 112 + 14), QColor(242, 242, 242)},
+        {"print button face", print.topLeft() + QPoint(1, 1), QColor(64, 100, 149)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shot.pixelColor(c.at).rgb(), c.color.rgb()) << c.what;
+
+    const QRgb light = window.Panel1->palette().color(QPalette::Light).rgb();
+    const QRgb shadow = window.Panel1->palette().color(QPalette::Dark).rgb();
+    EXPECT_EQ(shot.pixelColor(client(100, 34)).rgb(), shadow) << "lowered outer bevel, top edge";
+    EXPECT_EQ(shot.pixelColor(client(100, 35)).rgb(), light) << "raised inner bevel, top edge";
+    EXPECT_EQ(shot.pixelColor(client(100, 103)).rgb(), shadow) << "raised inner bevel, bottom edge";
+    EXPECT_EQ(shot.pixelColor(client(100, 104)).rgb(), light) << "lowered outer bevel, bottom edge";
+}
+
+TEST_F(MainWindowTest, ShowsItsCaptionsAndCommands)
+{
+    showWindow();
+    EXPECT_EQ(window.PanelFej->caption(), "Vetrana");
+    EXPECT_EQ(window.PanelFej->font().pixelSize(), 19);
+    EXPECT_TRUE(window.PanelFej->font().bold());
+    EXPECT_EQ(window.Label1->text(), "Elszámolás dátuma:");
+    EXPECT_TRUE(window.Label1->font().bold());
+    EXPECT_EQ(window.DateEdit1->font().pixelSize(), 16);
+
+    const struct
+    {
+        QAction *action;
+        const char *name;
+        QString caption;
+    } actions[] = {
+        {window.Nyomtatas, "Nyomtatas", "Nyomtatás"},
+        {window.Segitseg, "Segitseg", "Segítség"},
+        {window.Kilep, "Kilep", "Kilépés"},
+        {window.Frissit, "Frissit", "Frissít"},
+    };
+    for (const auto &a : actions) {
+        EXPECT_EQ(a.action->objectName(), a.name);
+        EXPECT_EQ(a.action->text(), a.caption) << a.name;
+        EXPECT_EQ(a.action->parent(), window.ActionManager4) << a.name;
+        EXPECT_EQ(window.ActionManager4->findChild<QAction *>(a.name), a.action);
+    }
+
+    const QList<QAction *> left = window.ActionToolBar1->actions();
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0], window.Nyomtatas);
+    EXPECT_TRUE(left[1]->isSeparator());
+    EXPECT_EQ(window.ActionToolBar1->button(window.Nyomtatas)->text(), "Nyomtatás");
+
+    QToolButton *help = window.ActionToolBar2->button(window.Segitseg);
+    QToolButton *exit = window.ActionToolBar2->button(window.Kilep);
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(help->text(), "&Segítség");
+    EXPECT_EQ(exit->text(), "&Kilépés");
+    EXPECT_LT(help->geometry().right(), exit->geometry().left()) << "Segítség left of Kilépés";
+    EXPECT_GE(exit->geometry().right(), window.ActionToolBar2->width() - 2)
+        << "Kilépés at the far right";
+    EXPECT_EQ(window.ActionToolBar2->actions().size(), 2);
+    for (QToolButton *button : {help, exit, window.ActionToolBar1->button(window.Nyomtatas)}) {
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        EXPECT_TRUE(button->font().bold());
+        EXPECT_EQ(button->font().pixelSize(), 11);
+    }
+}
+
+TEST_F(MainWindowTest, CommandsTakeTheIconsOfTheDataModulesList)
+{
+    window.useActionIcons(icons);
+    for (QAction *action : {window.Nyomtatas, window.Segitseg, window.Kilep, window.Frissit}) {
+        const QImage icon = action->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(icon.isNull()) << action->objectName().toStdString();
+        const QColor rim = icon.pixelColor(8, 2); // the round blue button behind the glyph
+        EXPECT_GT(rim.blue(), rim.red() + 40) << action->objectName().toStdString();
+        EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0) << "round, so the corners stay clear";
+    }
+}
+
+TEST_F(MainWindowTest, TheDateFieldShowsTodayWhenTheWindowIsShown)
+{
+    EXPECT_EQ(window.DateEdit1->date(), QDate(1899, 12, 30)) << "blank until shown";
+    showWindow();
+    EXPECT_EQ(window.DateEdit1->date(), QDate(2026, 1, 31));
+    EXPECT_EQ(window.DateEdit1->displayText(), "2026.01.31");
+}
+
+TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheExecutable)
+{
+    ViewerStandIn viewer;
+    test::MessageBoxCatcher boxes;
+    showWindow();
+    window.Segitseg->trigger();
+    EXPECT_TRUE(viewer.opened.isEmpty()) << "no help.html: nothing happens";
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    executableFolder.write("help.html", "<html></html>");
+    window.Segitseg->trigger();
+    ASSERT_EQ(viewer.opened.size(), 1);
+    EXPECT_EQ(viewer.opened[0], QUrl::fromLocalFile(executableFolder.file("help.html")));
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(MainWindowTest, AltKeysPressTheHelpAndExitButtons)
+{
+    executableFolder.write("help.html", "<html></html>");
+    ViewerStandIn viewer;
+    showWindow();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy closed(&window, &TMainForm::closed);
+
+    // A mnemonic presses its button as a click does, with the release a moment later.
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.opened.size() == 1; }));
+    QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(MainWindowClose, TheCloseBoxAndKilepesTakeTheSamePathOnce)
+{
+    const struct
+    {
+        const char *how;
+        std::function<void(TMainForm &)> close;
+    } cases[] = {
+        {"close box",
+         [](TMainForm &w) {
+             w.close();
+         }},
+        {"Kilépés button",
+         [](TMainForm &w) {
+             QTest::mouseClick(w.ActionToolBar2->button(w.Kilep), Qt::LeftButton);
+         }},
+        {"Kilépés action",
+         [](TMainForm &w) {
+             w.Kilep->trigger();
+         }},
+    };
+    for (const auto &c : cases) {
+        test::TempDir folder;
+        TMainForm window(folder.path());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.how;
+        QSignalSpy closed(&window, &TMainForm::closed);
+        c.close(window);
+        EXPECT_FALSE(window.isVisible()) << c.how;
+        window.close();
+        EXPECT_EQ(closed.size(), 1) << c.how << ": the close handler runs once";
+    }
+}
+
+TEST(QtTranslations, QtsOwnTextsFollowTheUsersLanguage)
+{
+    ASSERT_TRUE(installQtTranslations(QLocale(QLocale::Hungarian, QLocale::Hungary)));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Mégse");
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Nyomtatás");
+}
+
+} // namespace
+} // namespace vetrana
+
+#include "MainWindowTest.moc"
