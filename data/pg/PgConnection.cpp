@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <libpq-fe.h>
+#include <optional>
 #include <poll.h>
 #include <vector>
 
@@ -124,21 +125,26 @@ PgResult PgConnection::takeResult()
     }
     // A statement may give several results; the first failure, else the last one, counts.
     PgResult kept;
-    QString failure;
+    std::optional<QString> failure;
     while (pg_result *next = PQgetResult(m_connection.get())) {
         PgResult result(next);
         const ExecStatusType status = PQresultStatus(next);
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+            // A copy would hold the session forever; it cannot be used after this.
+            disconnect();
+            throw pgerrors::sqlError(QStringLiteral("COPY statements are not supported"));
+        }
         if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR
             || status == PGRES_BAD_RESPONSE) {
-            if (failure.isEmpty())
+            if (!failure)
                 failure = m_codec.decode(PQresultErrorMessage(next));
         } else {
             kept = std::move(result);
         }
     }
-    if (!failure.isEmpty()) {
+    if (failure) {
         dropIfBroken();
-        throw pgerrors::sqlError(failure);
+        throw pgerrors::sqlError(*failure);
     }
     return kept;
 }

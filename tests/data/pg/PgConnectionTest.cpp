@@ -215,6 +215,14 @@ TEST(PgConnection, SessionEndedDuringAStatementFailsItAndTheNextReconnects)
     EXPECT_EQ(connection->execute("SELECT 2", {}).value(0, 0), "2");
 }
 
+TEST(PgConnection, CopyStatementFailsInsteadOfHoldingTheSession)
+{
+    auto connection = connectionTo(freshDatabase());
+    EXPECT_EQ(messageOf([&] { connection->execute("COPY (SELECT 1) TO STDOUT", {}); }),
+              "SQL Error: COPY statements are not supported");
+    EXPECT_EQ(connection->execute("SELECT 3", {}).value(0, 0), "3");
+}
+
 TEST(PgConnection, ResultCanBeCollectedWithoutBlocking)
 {
     auto connection = connectionTo(freshDatabase());
