@@ -1,0 +1,149 @@
+#include "report/XlsxExport.h"
+
+#include "SummaryFixture.h"
+#include "XlsxReader.h"
+#include "data/Error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vetrana::test::readXlsxSheet;
+using vetrana::test::ScratchRow;
+using vetrana::test::SummaryFixture;
+using vetrana::test::XlsxSheet;
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// A cell as expected: a string, or a number in the whole-number format.
+struct CellCase
+{
+    const char *reference;
+    const char *text;
+    std::optional<double> number = std::nullopt;
+    bool bold = false;
+};
+
+void expectCells(const XlsxSheet &sheet, const std::vector<CellCase> &cases)
+{
+    for (const CellCase &c : cases) {
+        SCOPED_TRACE(c.reference);
+        const auto cell = sheet.cell(QLatin1String(c.reference));
+        EXPECT_EQ(cell.isNumber, c.number.has_value());
+        if (c.number) {
+            EXPECT_DOUBLE_EQ(cell.value.toDouble(), *c.number);
+            EXPECT_EQ(cell.numberFormat, QStringLiteral("#,##0"));
+        } else {
+            EXPECT_EQ(cell.value, s(c.text));
+        }
+        EXPECT_EQ(cell.bold, c.bold);
+    }
+}
+
+TEST(XlsxExport, WritesEachGroupWithItsRowsSubtotalAndTheGrandTotal)
+{
+    SummaryFixture fixture(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    fixture.refresh({
+        {1, s("Sörösrekesz"), s("műanyag"), s("zöld"), s("20 üveg"), s("db"), 12.5, 1234.6},
+        {-1, s("EUR raklap"), {}, {}, {}, s("db"), -3, -0.4},
+        {1, s("EUR raklap"), s("fa"), {}, {}, s("db"), 40, 100.25},
+        {-1, s("Őszibarack láda"), {}, {}, {}, s("db"), 7, 70},
+    });
+    const QString path = fixture.folder.file(QStringLiteral("összesítő.xlsx"));
+    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path);
+
+    const XlsxSheet sheet = readXlsxSheet(path);
+    expectCells(sheet,
+                {
+                    {"A1", "Vetrana", {}, true},
+                    {"A2", "Elszámolás dátum: 2026. 11. 30.", {}, true},
+                    {"A4", "Név"},
+                    {"B4", "Mee"},
+                    {"C4", "Készlet"},
+                    {"D4", "Készlet érték"},
+                    {"A5", "Saját göngyöleg készlet", {}, true},
+                    {"A6", "EUR raklap fa  "},
+                    {"B6", "db"},
+                    {"C6", "", 40},
+                    {"D6", "", 100.25},
+                    {"A7", "Sörösrekesz műanyag zöld 20 üveg"},
+                    {"C7", "", 12.5},
+                    {"D7", "", 1234.6},
+                    {"D8", "", 1334.85},
+                    {"A9", "Itt lévő, más tulajdonában levő göngyöleg készlet", {}, true},
+                    {"A10", "EUR raklap   "},
+                    {"C10", "", -3},
+                    {"D10", "", -0.4},
+                    {"A11", "Őszibarack láda   "},
+                    {"D11", "", 70},
+                    {"D12", "", 69.6},
+                    {"C13", "Végösszesen:", {}, true},
+                    {"D13", "", 1404.45},
+                });
+    EXPECT_EQ(sheet.lastRow, 13);
+    EXPECT_EQ(sheet.mergedRanges, (QStringList{QStringLiteral("A1:D1"), QStringLiteral("A2:D2")}));
+}
+
+TEST(XlsxExport, EmptySummaryGivesTheHeaderAndAZeroTotal)
+{
+    SummaryFixture fixture;
+    fixture.refresh({});
+    const QString path = fixture.folder.file(QStringLiteral("ures.xlsx"));
+    vetrana::writeXlsx(fixture.reopenSummary(), QDate(1899, 12, 30), path);
+
+    const XlsxSheet sheet = readXlsxSheet(path);
+    expectCells(sheet,
+                {
+                    {"A2", "Elszámolás dátum: 1899. 12. 30.", {}, true},
+                    {"A4", "Név"},
+                    {"C5", "Végösszesen:", {}, true},
+                    {"D5", "", 0.0},
+                });
+    EXPECT_EQ(sheet.lastRow, 5);
+}
+
+TEST(XlsxExport, ReplacesAnEarlierFileAndLeavesNothingElseBehind)
+{
+    SummaryFixture fixture;
+    fixture.refresh({{1, s("Láda"), {}, {}, {}, s("db"), 1, 10}});
+    const QString path = fixture.folder.write(QStringLiteral("havi.xlsx"), "earlier contents");
+    const QStringList before = QDir(fixture.folder.path()).entryList(QDir::Files | QDir::Hidden);
+
+    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path);
+
+    EXPECT_EQ(readXlsxSheet(path).cell(QStringLiteral("A6")).value, s("Láda   "));
+    EXPECT_EQ(QDir(fixture.folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+TEST(XlsxExport, UnwritablePlaceFailsWithAMessageAndWritesNothing)
+{
+    SummaryFixture fixture;
+    fixture.refresh({{1, s("Láda"), {}, {}, {}, s("db"), 1, 10}});
+    QDir(fixture.folder.path()).mkdir(QStringLiteral("mappa.xlsx"));
+    const QString places[] = {
+        fixture.folder.file(QStringLiteral("nincs/ilyen/mappa/havi.xlsx")),
+        fixture.folder.file(QStringLiteral("mappa.xlsx")),
+    };
+    const QStringList before
+        = QDir(fixture.folder.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    for (const QString &path : places) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path);
+            ADD_FAILURE() << "no error";
+        } catch (const vetrana::Error &error) {
+            EXPECT_TRUE(error.message().startsWith(s("A munkafüzet nem menthető ide: ") + path))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(QDir(fixture.folder.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    }
+    EXPECT_TRUE(QFileInfo(places[1]).isDir());
+}
+
+} // namespace
