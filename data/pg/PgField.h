@@ -30,11 +30,11 @@ public:
     // The number to the nearest double; 0 for NULL.
     double asFloat() const;
 
-    // Binding by the owning query: the column index, -1 while the query is closed.
-    void bindColumn(int column) { m_column = column; }
-    int column() const { return m_column; }
-
 private:
+    friend class PgQuery;
+    // The column index in the query's result, -1 while the query is closed.
+    void bindColumn(int column) { m_column = column; }
+
     PgQuery *m_query;
     QString m_fieldName;
     Kind m_kind;
