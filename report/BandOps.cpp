@@ -30,10 +30,8 @@ void appendItemOps(Page &page, const ItemSpec &item, const QRectF &bandArea, boo
 {
     QRectF box = item.boxMm.translated(bandArea.topLeft());
     const BoxText laidOut = layOutBoxText(text, box.size(), item.autoSize, item.font, measurer);
-    if (item.autoSize && item.align == TextOp::Align::Right)
-        box.setLeft(box.right() - laidOut.widthMm);
-    else
-        box.setWidth(laidOut.widthMm);
+    // An auto-size box keeps its left edge and grows to the right.
+    box.setWidth(laidOut.widthMm);
     if (whiteBand)
         page.ops.emplace_back(FillOp{box, Qt::white});
     const double lineHeight = measurer.lineHeightMm(item.font);

@@ -19,8 +19,6 @@ public:
 
     explicit MemoryRowSource(std::vector<Row> rows = {}, bool countKnown = true);
 
-    void append(Row row) { m_rows.push_back(std::move(row)); }
-
     void first() override { m_current = 0; }
     void next() override;
     bool eof() const override { return m_current >= m_rows.size(); }

@@ -17,11 +17,10 @@ public:
 
     void paint(QPainter &painter, const Page &page) const;
 
-    int toDeviceX(double mm) const;
-    int toDeviceY(double mm) const;
-
 private:
     int toDevice(double mm) const;
+    int toDeviceX(double mm) const;
+    int toDeviceY(double mm) const;
     void paintFill(QPainter &painter, const FillOp &op) const;
     void paintFrameLine(QPainter &painter, const FrameLineOp &op) const;
     void paintText(QPainter &painter, const TextOp &op) const;

@@ -12,7 +12,6 @@ namespace vetrana {
 namespace {
 
 const QString groupField = QStringLiteral("sajat");
-const QString sumField = QStringLiteral("keszlet_ertek");
 
 } // namespace
 
@@ -31,8 +30,11 @@ void ReportProducer::start()
 {
     if (m_beforePrint)
         m_beforePrint(m_report);
-    m_groupSum = 0;
-    m_grandSum = 0;
+    m_sums.clear();
+    for (const ItemSpec &item : m_report.items()) {
+        if (item.kind == ItemKind::RunningSum)
+            m_sums.push_back({&item, 0});
+    }
     m_pageNumber = 0;
     m_finishedPages = 0;
     m_pageOpen = false;
@@ -128,16 +130,14 @@ void ReportProducer::placeBand(BandId id)
         finishPage();
         startPage();
     }
-    if (band.kind == BandKind::Detail && !m_blankDetail) {
-        const double value = m_rows.floatValue(sumField).value_or(0);
-        m_groupSum += value;
-        m_grandSum += value;
-    }
+    if (band.kind == BandKind::Detail && !m_blankDetail)
+        addRowToSums();
     appendBandOps(
         m_page, m_report, id, m_positionTenths / 10.0,
         [this](const ItemSpec &item) { return itemText(item); }, m_measurer);
+    // A group's subtotal starts afresh once printed; the grand total never does.
     if (band.kind == BandKind::GroupFooter)
-        m_groupSum = 0;
+        resetSumsOf(id);
     m_positionTenths += band.advanceTenths;
     if (band.child)
         placeBand(*band.child);
@@ -165,6 +165,20 @@ void ReportProducer::finishPage()
     m_sink.addPage(std::exchange(m_page, Page{}));
 }
 
+void ReportProducer::addRowToSums()
+{
+    for (RunningSum &sum : m_sums)
+        sum.value += m_rows.floatValue(sum.item->source).value_or(0);
+}
+
+void ReportProducer::resetSumsOf(BandId band)
+{
+    for (RunningSum &sum : m_sums) {
+        if (sum.item->band == band)
+            sum.value = 0;
+    }
+}
+
 QString ReportProducer::itemText(const ItemSpec &item) const
 {
     switch (item.kind) {
@@ -174,7 +188,11 @@ QString ReportProducer::itemText(const ItemSpec &item) const
     case ItemKind::DataField:
         return m_blankDetail ? QString() : m_rows.displayText(item.source);
     case ItemKind::RunningSum:
-        return formatNumberMask(item.band == BandId::QRBand_gf ? m_groupSum : m_grandSum);
+        for (const RunningSum &sum : m_sums) {
+            if (sum.item == &item)
+                return formatNumberMask(sum.value);
+        }
+        return {};
     case ItemKind::DateTime:
         return footerDateTime(Clock::current().now());
     case ItemKind::PageNumber:

@@ -7,6 +7,7 @@
 #include "report/TextMeasurer.h"
 
 #include <functional>
+#include <vector>
 
 namespace vetrana {
 
@@ -41,7 +42,15 @@ private:
     void startPage();
     void finishPage();
     QString itemText(const ItemSpec &item) const;
+    void addRowToSums();
+    void resetSumsOf(BandId band);
     void reportProgress();
+
+    struct RunningSum
+    {
+        const ItemSpec *item;
+        double value;
+    };
 
     ReportTemplate &m_report;
     RowSource &m_rows;
@@ -56,8 +65,7 @@ private:
     int m_pageNumber = 0;
     int m_finishedPages = 0;
     int m_positionTenths = 0;
-    double m_groupSum = 0;
-    double m_grandSum = 0;
+    std::vector<RunningSum> m_sums;
     bool m_groupOpen = false;
     int m_groupValue = 0;
     bool m_blankDetail = false;
