@@ -2,6 +2,7 @@
 
 #include "app/ActionToolBar.h"
 #include "app/DateEdit.h"
+#include "app/FontSubstitutes.h"
 #include "app/HandlerGuard.h"
 #include "app/Panel.h"
 #include "data/Clock.h"
@@ -54,6 +55,7 @@ TMainForm::TMainForm(const QString &executableFolder, QWidget *parent)
     , m_executableFolder(executableFolder)
 {
     initResources();
+    useFontSubstitutes();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Vetrana"));
     setFont(fontOf(QStringLiteral("Tahoma"), 8));
