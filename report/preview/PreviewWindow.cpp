@@ -1,0 +1,288 @@
+#include "report/preview/PreviewWindow.h"
+
+#include "app/ErrorBox.h"
+#include "data/Error.h"
+#include "report/PageFile.h"
+#include "report/PdfExport.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+static void initPreviewResources()
+{
+    Q_INIT_RESOURCE(preview);
+}
+
+namespace vetrana {
+
+namespace {
+
+const QString pagesFilter = QStringLiteral("Vetrana oldalak (*.vtp)");
+const QString pdfFilter = QStringLiteral("PDF dokumentum (*.pdf)");
+const QString workbookFilter = QStringLiteral("Excel munkafüzet (*.xlsx)");
+
+QString withSuffix(const QString &path, const QString &suffix)
+{
+    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0
+        ? path
+        : path + QLatin1Char('.') + suffix;
+}
+
+} // namespace
+
+PreviewWindow::PreviewWindow(QSizeF sheetMm, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    , m_view(new PageView(this))
+    , m_progressLabel(new QLabel(this))
+    , m_pageLabel(new QLabel(this))
+{
+    initPreviewResources();
+    setObjectName(QStringLiteral("preview"));
+    setWindowTitle(QStringLiteral("Nyomtatási kép"));
+    setCentralWidget(m_view);
+    m_view->setBlankSheet(sheetMm);
+    connect(m_view, &PageView::turnRequested, this, &PreviewWindow::turn);
+    buildToolBar();
+    statusBar()->addWidget(m_progressLabel);
+    statusBar()->addPermanentWidget(m_pageLabel);
+    setWindowState(Qt::WindowMaximized);
+    m_view->setFocus();
+    updateStatus();
+    updateCommands();
+}
+
+QAction *PreviewWindow::addCommand(const char *name, const QString &icon, const QString &tip,
+                                   const QList<QKeySequence> &keys)
+{
+    auto *action = new QAction(QIcon(QStringLiteral(":/preview/%1.svg").arg(icon)), tip, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(tip);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    return action;
+}
+
+void PreviewWindow::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Nyomtatási kép"));
+    bar->setObjectName(QStringLiteral("previewToolBar"));
+    bar->setMovable(false);
+    const QList<QAction *> zooms{
+        addCommand("fitPage", QStringLiteral("fit-page"), QStringLiteral("Egész oldal")),
+        addCommand("fitWidth", QStringLiteral("fit-width"), QStringLiteral("Oldalszélesség")),
+        addCommand("actualSize", QStringLiteral("actual-size"),
+                   QStringLiteral("Valódi méret (100 %)"))};
+    connect(zooms[0], &QAction::triggered, this,
+            [this] { m_view->setZoomMode(PageView::ZoomMode::FitPage); });
+    connect(zooms[1], &QAction::triggered, this,
+            [this] { m_view->setZoomMode(PageView::ZoomMode::FitWidth); });
+    connect(zooms[2], &QAction::triggered, this, [this] { m_view->setZoom(1); });
+    bar->addActions(zooms);
+    bar->addSeparator();
+    const QList<QAction *> paging{
+        addCommand("firstPage", QStringLiteral("first"), QStringLiteral("Első oldal"),
+                   {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}),
+        addCommand("previousPage", QStringLiteral("previous"), QStringLiteral("Előző oldal"),
+                   {QKeySequence(Qt::Key_PageUp)}),
+        addCommand("nextPage", QStringLiteral("next"), QStringLiteral("Következő oldal"),
+                   {QKeySequence(Qt::Key_PageDown)}),
+        addCommand("lastPage", QStringLiteral("last"), QStringLiteral("Utolsó oldal"),
+                   {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}),
+        addCommand("goToPage", QStringLiteral("go-to"),
+                   QStringLiteral("Ugrás a megadott oldalra"))};
+    connect(paging[0], &QAction::triggered, this, [this] { showPage(1); });
+    connect(paging[1], &QAction::triggered, this, [this] { turn(-1); });
+    connect(paging[2], &QAction::triggered, this, [this] { turn(+1); });
+    connect(paging[3], &QAction::triggered, this, [this] { showPage(pageCount()); });
+    connect(paging[4], &QAction::triggered, this, &PreviewWindow::askPageNumber);
+    bar->addActions(paging);
+    bar->addSeparator();
+    const QList<QAction *> output{
+        addCommand("printerSetup", QStringLiteral("printer-setup"),
+                   QStringLiteral("Nyomtatóbeállítás")),
+        addCommand("print", QStringLiteral("print"), QStringLiteral("Nyomtatás")),
+        addCommand("savePages", QStringLiteral("save"), QStringLiteral("Oldalak mentése")),
+        addCommand("loadPages", QStringLiteral("open"),
+                   QStringLiteral("Mentett oldalak betöltése"))};
+    connect(output[0], &QAction::triggered, this, &PreviewWindow::printerSetupRequested);
+    connect(output[1], &QAction::triggered, this, &PreviewWindow::printRequested);
+    connect(output[2], &QAction::triggered, this, &PreviewWindow::askSavePath);
+    connect(output[3], &QAction::triggered, this, &PreviewWindow::askLoadPath);
+    bar->addActions(output);
+    bar->addSeparator();
+    QAction *closing = addCommand("closePreview", QStringLiteral("close"),
+                                  QStringLiteral("Bezárás"), {QKeySequence(Qt::Key_Escape)});
+    connect(closing, &QAction::triggered, this, &QWidget::close);
+    bar->addAction(closing);
+}
+
+void PreviewWindow::addPage(Page page)
+{
+    m_pages.push_back(std::move(page));
+    // The vector may have moved its pages: show the current one from where it is now.
+    if (m_pages.size() == 1)
+        m_view->setPage(&m_pages.front(), PageView::ScrollTo::Top);
+    else
+        m_view->setPage(&m_pages[m_current], PageView::ScrollTo::Keep);
+    updateStatus();
+    updateCommands();
+}
+
+void PreviewWindow::progress(int percent)
+{
+    m_percent = percent;
+    updateStatus();
+}
+
+void PreviewWindow::setProducing(bool producing)
+{
+    m_producing = producing;
+    if (producing)
+        m_percent = 0;
+    updateStatus();
+    updateCommands();
+}
+
+void PreviewWindow::showPage(int pageNumber, PageView::ScrollTo where)
+{
+    if (m_pages.empty())
+        return;
+    m_current = std::clamp(pageNumber, 1, pageCount()) - 1;
+    m_view->setPage(&m_pages[m_current], where);
+    updateStatus();
+    updateCommands();
+}
+
+void PreviewWindow::turn(int delta)
+{
+    const int target = currentPage() + delta;
+    if (target < 1 || target > pageCount())
+        return;
+    showPage(target, delta < 0 ? PageView::ScrollTo::Bottom : PageView::ScrollTo::Top);
+}
+
+void PreviewWindow::askPageNumber()
+{
+    if (m_pages.empty())
+        return;
+    bool ok = false;
+    const int number
+        = QInputDialog::getInt(this, QStringLiteral("Ugrás oldalra"), QStringLiteral("Oldalszám:"),
+                               currentPage(), 1, pageCount(), 1, &ok);
+    if (ok)
+        showPage(number);
+}
+
+void PreviewWindow::setWorkbookExport(WorkbookExport exportWorkbook)
+{
+    m_exportWorkbook = std::move(exportWorkbook);
+}
+
+void PreviewWindow::askSavePath()
+{
+    if (m_producing)
+        return;
+    QStringList filters{pagesFilter, pdfFilter};
+    if (m_exportWorkbook)
+        filters << workbookFilter;
+    QString chosenFilter = pagesFilter;
+    const QString path
+        = QFileDialog::getSaveFileName(this, QStringLiteral("Oldalak mentése"), QString(),
+                                       filters.join(QStringLiteral(";;")), &chosenFilter);
+    if (path.isEmpty())
+        return;
+    if (chosenFilter == pdfFilter)
+        savePagesTo(withSuffix(path, QStringLiteral("pdf")), SaveFormat::Pdf);
+    else if (chosenFilter == workbookFilter)
+        savePagesTo(withSuffix(path, QStringLiteral("xlsx")), SaveFormat::Workbook);
+    else
+        savePagesTo(withSuffix(path, QStringLiteral("vtp")), SaveFormat::Pages);
+}
+
+void PreviewWindow::askLoadPath()
+{
+    if (m_producing)
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Oldalak betöltése"),
+                                                      QString(), pagesFilter);
+    if (!path.isEmpty())
+        loadPagesFrom(path);
+}
+
+void PreviewWindow::savePagesTo(const QString &path, SaveFormat format)
+{
+    try {
+        switch (format) {
+        case SaveFormat::Pages:
+            PageFile::save(m_pages, path);
+            break;
+        case SaveFormat::Pdf:
+            exportPdf(m_pages, path);
+            break;
+        case SaveFormat::Workbook:
+            if (m_exportWorkbook)
+                m_exportWorkbook(path);
+            break;
+        }
+    } catch (const Error &e) {
+        showErrorBox(e.message());
+    }
+}
+
+void PreviewWindow::loadPagesFrom(const QString &path)
+{
+    try {
+        std::vector<Page> loaded = PageFile::load(path);
+        if (loaded.empty())
+            throw Error(QStringLiteral("A(z) „%1” nem tartalmaz oldalt").arg(path));
+        m_pages = std::move(loaded);
+        m_current = 0;
+        m_view->setPage(&m_pages.front(), PageView::ScrollTo::Top);
+        updateStatus();
+        updateCommands();
+    } catch (const Error &e) {
+        showErrorBox(e.message());
+    }
+}
+
+void PreviewWindow::updateStatus()
+{
+    m_progressLabel->setText(m_producing ? QStringLiteral("Előállítás: %1%").arg(m_percent)
+                                         : QString());
+    m_pageLabel->setText(QStringLiteral("Oldal: %1 / %2").arg(currentPage()).arg(pageCount()));
+}
+
+void PreviewWindow::updateCommands()
+{
+    const auto enable = [this](const char *name, bool on) {
+        findChild<QAction *>(QString::fromLatin1(name))->setEnabled(on);
+    };
+    const bool hasPrevious = currentPage() > 1;
+    const bool hasNext = currentPage() < pageCount();
+    enable("firstPage", hasPrevious);
+    enable("previousPage", hasPrevious);
+    enable("nextPage", hasNext);
+    enable("lastPage", hasNext);
+    enable("goToPage", pageCount() > 1);
+    enable("print", !m_producing);
+    enable("savePages", !m_producing && !m_pages.empty());
+    enable("loadPages", !m_producing);
+}
+
+void PreviewWindow::closeEvent(QCloseEvent *event)
+{
+    m_cancelled = m_producing;
+    QMainWindow::closeEvent(event);
+    Q_EMIT closed();
+}
+
+} // namespace vetrana

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "report/PageSink.h"
+#include "report/preview/PageView.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+
+namespace vetrana {
+
+// The print preview: a page sink whose pages appear the moment each is complete, with
+// zoom, paging, printer setup, print, save and load commands. Closing it while pages are
+// produced cancels the production.
+class PreviewWindow : public QMainWindow, public PageSink
+{
+    Q_OBJECT
+
+public:
+    enum class SaveFormat { Pages, Pdf, Workbook };
+    using WorkbookExport = std::function<void(const QString &path)>;
+
+    explicit PreviewWindow(QSizeF sheetMm, QWidget *parent = nullptr);
+
+    void addPage(Page page) override;
+    void progress(int percent) override;
+    bool cancelled() const override { return m_cancelled; }
+
+    // While producing, print, save and load do nothing and the status bar shows progress.
+    void setProducing(bool producing);
+    bool producing() const { return m_producing; }
+
+    const std::vector<Page> &pages() const { return m_pages; }
+    int pageCount() const { return int(m_pages.size()); }
+    // The page shown, counted from 1; 0 while none exists.
+    int currentPage() const { return m_pages.empty() ? 0 : m_current + 1; }
+    void showPage(int pageNumber, PageView::ScrollTo where = PageView::ScrollTo::Top);
+    PageView *view() const { return m_view; }
+
+    // Offers workbook files in the save dialog; without it only pages and PDF.
+    void setWorkbookExport(WorkbookExport exportWorkbook);
+    // What the save and load commands do once a file is chosen; failures show the error box
+    // and leave the preview as it was.
+    void savePagesTo(const QString &path, SaveFormat format);
+    void loadPagesFrom(const QString &path);
+
+Q_SIGNALS:
+    void printerSetupRequested();
+    void printRequested();
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QAction *addCommand(const char *name, const QString &icon, const QString &tip,
+                        const QList<QKeySequence> &keys = {});
+    void buildToolBar();
+    void turn(int delta);
+    void askPageNumber();
+    void askSavePath();
+    void askLoadPath();
+    void updateStatus();
+    void updateCommands();
+
+    PageView *m_view;
+    QLabel *m_progressLabel;
+    QLabel *m_pageLabel;
+    std::vector<Page> m_pages;
+    int m_current = 0;
+    int m_percent = 0;
+    bool m_producing = false;
+    bool m_cancelled = false;
+    WorkbookExport m_exportWorkbook;
+};
+
+} // namespace vetrana

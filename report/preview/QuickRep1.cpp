@@ -1,0 +1,220 @@
+#include "report/preview/QuickRep1.h"
+
+#include "app/ErrorBox.h"
+#include "data/Error.h"
+#include "report/FontMetricsMeasurer.h"
+#include "report/XlsxExport.h"
+#include "report/preview/PreviewWindow.h"
+#include "report/preview/PrintSink.h"
+#include "report/preview/ProductionDriver.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace vetrana {
+
+namespace {
+
+// While pages are still being produced the range may name any page up to this.
+constexpr int openEndedLastPage = 99999;
+
+bool printerInstalled()
+{
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+// The report is an A4 report: the printer gets A4 whatever its own default paper is.
+void prepareForReport(QPrinter &printer, const PrinterSettings &settings)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    settings.applyTo(printer);
+    printer.setDocName(QStringLiteral("Vetrana"));
+}
+
+void centreOnScreen(QWidget &window)
+{
+    if (const QScreen *screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+} // namespace
+
+QuickRep1::QuickRep1(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("QuickRep1"));
+}
+
+QuickRep1::~QuickRep1() = default;
+
+PreviewWindow *QuickRep1::previewWindow() const
+{
+    return m_session ? &m_session->window : nullptr;
+}
+
+void QuickRep1::setPrinterSettings(const PrinterSettings &settings)
+{
+    m_settings = settings;
+}
+
+void QuickRep1::useOrientationOfSettings()
+{
+    const Orientation wanted = m_settings.orientation == QPageLayout::Landscape
+        ? Orientation::Landscape
+        : Orientation::Portrait;
+    if (m_template.orientation() != wanted)
+        m_template = ReportTemplate(wanted);
+}
+
+void QuickRep1::preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
+                        QDate settlementDate)
+{
+    if (m_producing)
+        return;
+    useOrientationOfSettings();
+    PreviewWindow window(m_template.page().sheetMm);
+    if (settlementDate.isValid())
+        window.setWorkbookExport([&rows, settlementDate](const QString &path) {
+            writeXlsx(rows, settlementDate, path);
+        });
+    Session session{window, rows, std::move(beforePrint)};
+    Session *outer = std::exchange(m_session, &session);
+    connect(&window, &PreviewWindow::printerSetupRequested, this,
+            [this, &window] { setupPrinterFor(&window); });
+    connect(&window, &PreviewWindow::printRequested, this,
+            [this, &session] { printFrom(session); });
+    window.show();
+
+    QEventLoop waitForClose;
+    connect(&window, &PreviewWindow::closed, &waitForClose, &QEventLoop::quit);
+    connect(qApp, &QCoreApplication::aboutToQuit, &waitForClose, &QEventLoop::quit);
+    produceInto(session);
+    if (window.isVisible())
+        waitForClose.exec();
+    m_session = outer;
+}
+
+void QuickRep1::produceInto(Session &session)
+{
+    const FontMetricsMeasurer measurer(session.window.logicalDpiY());
+    ReportProducer producer(m_template, session.rows, measurer, session.window,
+                            session.beforePrint);
+    ProductionDriver driver;
+    QEventLoop untilProduced;
+    connect(&driver, &ProductionDriver::finished, &untilProduced, [&](const QString &error) {
+        untilProduced.quit();
+        if (!error.isEmpty())
+            showErrorBox(error);
+    });
+    // Closing the window cancels; the production ends before its next row.
+    connect(&session.window, &PreviewWindow::closed, &untilProduced, &QEventLoop::quit);
+    connect(qApp, &QCoreApplication::aboutToQuit, &untilProduced, &QEventLoop::quit);
+    m_producing = true;
+    session.window.setProducing(true);
+    driver.drive(producer);
+    if (driver.running() && session.window.isVisible())
+        untilProduced.exec();
+    m_producing = false;
+    session.window.setProducing(false);
+}
+
+void QuickRep1::printerSetup()
+{
+    setupPrinterFor(previewWindow());
+}
+
+void QuickRep1::print()
+{
+    if (m_session)
+        printFrom(*m_session);
+}
+
+PrinterSettings QuickRep1::settingsForAvailablePrinter() const
+{
+    PrinterSettings settings = m_settings;
+    if (!QPrinterInfo::availablePrinterNames().contains(settings.printerName))
+        settings.printerName.clear();
+    return settings;
+}
+
+void QuickRep1::setupPrinterFor(PreviewWindow *window)
+{
+    if (!printerInstalled())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    prepareForReport(printer, settingsForAvailablePrinter());
+    QPrintDialog dialog(&printer, window);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange
+                      | QAbstractPrintDialog::PrintCollateCopies);
+    const int produced = window ? window->pageCount() : 0;
+    if (m_producing || produced == 0) {
+        dialog.setMinMax(1, openEndedLastPage);
+    } else {
+        dialog.setMinMax(1, produced);
+        if (m_settings.allPages())
+            printer.setFromTo(1, produced);
+        else
+            printer.setFromTo(std::min(m_settings.fromPage, produced),
+                              std::min(m_settings.toPage, produced));
+    }
+    if (dialog.exec() == QDialog::Accepted)
+        m_settings = PrinterSettings::readFrom(printer);
+}
+
+void QuickRep1::printFrom(Session &session)
+{
+    if (m_producing || !printerInstalled())
+        return;
+    useOrientationOfSettings();
+    const PrinterSettings settings = settingsForAvailablePrinter();
+    QPrinter printer(QPrinter::HighResolution);
+    prepareForReport(printer, settings);
+
+    QProgressDialog progress(QStringLiteral("Nyomtatás…"), QStringLiteral("Mégse"), 0, 100,
+                             &session.window, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    progress.setObjectName(QStringLiteral("printProgress"));
+    progress.setWindowTitle(QStringLiteral("Nyomtatás"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    progress.show();
+    centreOnScreen(progress);
+
+    PrintSink sink(
+        printer, settings, [&progress](int percent) { progress.setValue(percent); },
+        [&progress] { return progress.wasCanceled(); });
+    const FontMetricsMeasurer measurer(printer.resolution());
+    ReportProducer producer(m_template, session.rows, measurer, sink, session.beforePrint);
+    ProductionDriver driver;
+    QEventLoop untilProduced;
+    QString failure;
+    connect(&driver, &ProductionDriver::finished, &untilProduced, [&](const QString &error) {
+        failure = error;
+        untilProduced.quit();
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, &untilProduced, &QEventLoop::quit);
+    m_producing = true;
+    driver.drive(producer);
+    if (driver.running())
+        untilProduced.exec();
+    m_producing = false;
+    try {
+        sink.finish();
+    } catch (const Error &e) {
+        failure = e.message();
+    }
+    progress.close();
+    if (!failure.isEmpty())
+        showErrorBox(failure);
+}
+
+} // namespace vetrana

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "report/ReportProducer.h"
+#include "report/ReportTemplate.h"
+#include "report/preview/PrinterSettings.h"
+
+#include <QDate>
+#include <QObject>
+
+namespace vetrana {
+
+class PreviewWindow;
+class RowSource;
+
+// The report: its template, the printer settings chosen for this run (never saved), the
+// preview and printing. Only one production of pages runs at a time.
+class QuickRep1 : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QuickRep1(QObject *parent = nullptr);
+    ~QuickRep1() override;
+
+    // Opens the preview, produces the pages into it and returns once it has been closed or
+    // the application is ending; returns at once while a production runs. The rows and the
+    // hook are used again by every print from this preview. A valid settlement date also
+    // offers saving the rows as a workbook.
+    void preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
+                 QDate settlementDate = {});
+
+    // The system print dialog on the printer settings; confirming stores what was chosen.
+    void printerSetup();
+    // Produces the pages anew for the stored printer as one job, with a progress window;
+    // does nothing while a production runs, outside a preview or with no printer installed.
+    void print();
+
+    bool producing() const { return m_producing; }
+    const PrinterSettings &printerSettings() const { return m_settings; }
+    void setPrinterSettings(const PrinterSettings &settings);
+    ReportTemplate &reportTemplate() { return m_template; }
+    // The preview open now (the latest one), if any.
+    PreviewWindow *previewWindow() const;
+
+private:
+    // An open preview and what it was produced from; printing produces from it again.
+    struct Session
+    {
+        PreviewWindow &window;
+        RowSource &rows;
+        ReportProducer::BeforePrint beforePrint;
+    };
+
+    void produceInto(Session &session);
+    void printFrom(Session &session);
+    void setupPrinterFor(PreviewWindow *window);
+    // The stored settings, on the default printer when the stored one is gone.
+    PrinterSettings settingsForAvailablePrinter() const;
+    void useOrientationOfSettings();
+
+    ReportTemplate m_template;
+    PrinterSettings m_settings;
+    bool m_producing = false;
+    Session *m_session = nullptr;
+};
+
+} // namespace vetrana
