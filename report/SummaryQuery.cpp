@@ -1,5 +1,6 @@
 #include "report/SummaryQuery.h"
 
+#include "data/ScratchTable.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalQuery.h"
 #include "data/pg/PgErrors.h"
@@ -126,6 +127,10 @@ void SummaryQuery::open()
 {
     if (active())
         return;
+    // The statement reads the scratch table by its name, also on a database reopened since the
+    // table was last touched.
+    if (LocalDatabase *database = m_query->database(); database && database->connected())
+        database->attachTable(scratchTableName());
     m_query->open();
     try {
         bindDataFields();

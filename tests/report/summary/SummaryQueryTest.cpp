@@ -285,6 +285,16 @@ TEST(SummaryQuery, UnknownFieldReadsEmptyAndFailsByName)
     }
 }
 
+TEST(SummaryQuery, ReadsTheScratchTableOnAReopenedDatabase)
+{
+    SummaryFixture fixture;
+    fixture.refresh({{1, s("A"), {}, {}, {}, s("db"), 1, 1}});
+    fixture.database.close();
+    fixture.database.open();
+    fixture.reopenSummary();
+    EXPECT_EQ(fixture.summaryRows().size(), 1u);
+}
+
 TEST(SummaryQuery, MissingScratchTableFailsToOpenAndStaysClosed)
 {
     SummaryFixture fixture;
