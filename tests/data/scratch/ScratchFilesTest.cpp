@@ -1,0 +1,235 @@
+#include "data/ScratchFiles.h"
+
+#include "data/Error.h"
+#include "data/ScratchTable.h"
+#include "data/local/LocalDatabase.h"
+#include "data/local/LocalQuery.h"
+#include "data/local/LocalTable.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace vetrana {
+namespace {
+
+unsigned modeOf(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 0777;
+}
+
+// Database_temp and Table_temp of one running copy of the program.
+struct Copy
+{
+    Copy()
+    {
+        configureScratchDatabase(database);
+        configureScratchTable(table, database);
+        query.setDatabase(&database);
+    }
+
+    void write(const QStringList &names)
+    {
+        table.open();
+        for (const QString &name : names) {
+            table.append();
+            table.setField("sajat", 1);
+            table.setField("nev", name);
+            table.post();
+        }
+        table.close();
+    }
+
+    QStringList names()
+    {
+        query.close();
+        query.setSql({"select nev from vetrana order by rowid"});
+        query.open();
+        QStringList result;
+        for (; !query.eof(); query.next())
+            result << query.asString("nev");
+        return result;
+    }
+
+    LocalDatabase database;
+    LocalTable table;
+    LocalQuery query;
+};
+
+class ScratchFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary)); }
+
+    QString folder() const { return dir.path() + "/"; }
+    bool exists(const QString &name) const { return QFile::exists(folder() + name); }
+
+    test::TempDir dir;
+};
+
+TEST_F(ScratchFilesTest, PreparingDeletesWhatAnEarlierRunLeftAndCreatesTheEmptyTable)
+{
+    for (const QString &name : scratchFileNames())
+        dir.write(name, "left by a run that ended without closing its window");
+    Copy copy;
+    prepareScratchFiles(folder(), copy.database, copy.table);
+
+    for (const char *name :
+         {"PDOXUSRS.LCK", "vetrana.db-journal", "vetrana.db-wal", "vetrana.db-shm"})
+        EXPECT_FALSE(exists(name)) << name;
+    // The engine's lock file is the live lock of this copy now.
+    EXPECT_TRUE(exists("PARADOX.LCK"));
+    EXPECT_EQ(modeOf(folder() + "vetrana.db"), 0600u);
+    EXPECT_TRUE(copy.database.connected());
+    EXPECT_FALSE(copy.table.active());
+
+    copy.query.setSql({"select * from vetrana"});
+    copy.query.open();
+    EXPECT_EQ(copy.query.recordCount(), 0);
+    EXPECT_EQ(copy.query.fieldNames(),
+              (QStringList{"sajat", "kod", "nev", "sor2", "sor3", "sor4", "keszlet",
+                           "keszlet_ertek", "mee"}));
+}
+
+TEST_F(ScratchFilesTest, TheTextColumnsKeepTheirWidthsInCharacters)
+{
+    const QString hungarian = QString("árvíztűrő tükörfúrógép ").repeated(6);
+    Copy copy;
+    prepareScratchFiles(folder(), copy.database, copy.table);
+    copy.table.open();
+    copy.table.append();
+    for (const char *column : {"nev", "sor2", "sor3", "sor4", "mee"})
+        copy.table.setField(column, hungarian);
+    copy.table.post();
+    copy.table.close();
+
+    copy.query.setSql({"select nev, sor2, sor3, sor4, mee from vetrana"});
+    copy.query.open();
+    const struct
+    {
+        const char *column;
+        int width;
+    } widths[] = {{"nev", 100}, {"sor2", 100}, {"sor3", 100}, {"sor4", 20}, {"mee", 10}};
+    for (const auto &w : widths)
+        EXPECT_EQ(copy.query.asString(w.column), hungarian.left(w.width)) << w.column;
+}
+
+TEST_F(ScratchFilesTest, PreparingAgainStartsAnEmptyTableAndKeepsTheLock)
+{
+    Copy copy;
+    prepareScratchFiles(folder(), copy.database, copy.table);
+    copy.write({"a"});
+    prepareScratchFiles(dir.path(), copy.database, copy.table);
+    EXPECT_TRUE(copy.names().isEmpty());
+    EXPECT_EQ(copy.database.tableFilePath("vetrana"), folder() + "vetrana.db");
+}
+
+TEST_F(ScratchFilesTest, RemovingDeletesEveryScratchFileWhileTheDatabaseIsStillOpen)
+{
+    Copy copy;
+    prepareScratchFiles(folder(), copy.database, copy.table);
+    copy.write({"a"});
+    dir.write("PDOXUSRS.LCK", "");
+    dir.write("vetrana.db-journal", "");
+    removeScratchFiles(dir.path());
+    for (const QString &name : scratchFileNames())
+        EXPECT_FALSE(exists(name)) << name.toStdString();
+    EXPECT_TRUE(copy.database.connected());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(ScratchFilesTest, ASecondCopyOnTheSameFolderFailsBeforeDeletingAnythingAndTheFirstGoesOn)
+{
+    Copy first;
+    prepareScratchFiles(folder(), first.database, first.table);
+    first.write({"első példány"});
+
+    dir.write("PDOXUSRS.LCK", "the first copy's");
+    Copy second;
+    try {
+        prepareScratchFiles(folder(), second.database, second.table);
+        FAIL() << "the second copy prepared its files";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith("A program egy másik példánya már használja"))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(second.database.connected());
+    EXPECT_TRUE(exists("PDOXUSRS.LCK"));
+
+    EXPECT_EQ(first.names(), QStringList{"első példány"});
+    first.write({"tovább"});
+    EXPECT_EQ(first.names(), (QStringList{"első példány", "tovább"}));
+
+    // Once the first copy has closed, the next one starts afresh.
+    removeScratchFiles(folder());
+    first.database.close();
+    prepareScratchFiles(folder(), second.database, second.table);
+    EXPECT_TRUE(second.names().isEmpty());
+}
+
+TEST_F(ScratchFilesTest, AFolderThatCannotBeMadeFailsWithTheSystemsText)
+{
+    const QString file = dir.write("fajl", "x");
+    try {
+        privateFolderIn(file);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), "Not a directory");
+    }
+
+    Copy copy;
+    try {
+        prepareScratchFiles(file + "/vetrana/", copy.database, copy.table);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), file + "/vetrana/PARADOX.LCK: Not a directory");
+    }
+    EXPECT_FALSE(copy.database.connected());
+}
+
+TEST_F(ScratchFilesTest, ThePrivateFolderIsTheUsersAloneAndEndsInASeparator)
+{
+    const QString base = dir.path() + "/cache/deeper";
+    EXPECT_EQ(privateFolderIn(base), base + "/vetrana/");
+    EXPECT_EQ(modeOf(base + "/vetrana"), 0700u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(base + "/vetrana").constData(), 0777), 0);
+    EXPECT_EQ(privateFolderIn(base), base + "/vetrana/");
+    EXPECT_EQ(modeOf(base + "/vetrana"), 0700u);
+
+    // A link in its place could lead anywhere: refused.
+    const QString linked = dir.path() + "/linked";
+    QDir().mkpath(linked);
+    ASSERT_TRUE(QFile::link(base + "/vetrana", linked + "/vetrana"));
+    EXPECT_THROW(privateFolderIn(linked), Error);
+}
+
+TEST_F(ScratchFilesTest, TheScratchFolderIsInTheRuntimeFolderElseInTheCache)
+{
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    const QString runtime = dir.path() + "/run";
+    const QString cache = dir.path() + "/cache";
+    QDir().mkpath(runtime);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    EXPECT_EQ(scratchFolder(), runtime + "/vetrana/");
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(scratchFolder(), cache + "/vetrana/");
+    qputenv("XDG_RUNTIME_DIR", dir.write("not-a-folder", "x").toUtf8());
+    EXPECT_EQ(scratchFolder(), cache + "/vetrana/");
+
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("XDG_CACHE_HOME", savedCache);
+}
+
+} // namespace
+} // namespace vetrana
