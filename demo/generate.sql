@@ -52,9 +52,17 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT a[1 + least(floor(x * cardinality(a))::integer, cardinality(a) - 1)]
 $$;
 
+-- Documents are dated on working days only: one of a Saturday or Sunday moves to
+-- the Friday before.
+CREATE FUNCTION pg_temp.working_day(day date) RETURNS date
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT day - CASE extract(isodow FROM day) WHEN 6 THEN 1 WHEN 7 THEN 2 ELSE 0 END
+$$;
+
 CREATE TEMP TABLE params AS
 SELECT current_setting('vetrana_demo.lines')::bigint AS lines,
        current_setting('vetrana_demo.refdate')::date AS refdate,
+       pg_temp.working_day(current_setting('vetrana_demo.refdate')::date - 730) AS first_day,
        greatest(8, round(1500 * sqrt(current_setting('vetrana_demo.lines')::bigint / 300000.0)))::integer
            AS packaging_items;
 
@@ -204,7 +212,7 @@ SELECT row_number() OVER (ORDER BY w.dst, p.idx) AS n, p.idx, w.dst
  LIMIT (SELECT lines FROM params);
 
 INSERT INTO raktar_mozgas_fej (kod, datum)
-SELECT h, (SELECT refdate FROM params) - 730 FROM generate_series(1, 2) AS h;
+SELECT h, (SELECT first_day FROM params) FROM generate_series(1, 2) AS h;
 
 -- Regular documents: 2 to 15 lines each, numbered in date order over two years.
 CREATE TEMP TABLE doc AS
@@ -232,8 +240,7 @@ SELECT doc.*,
 
 CREATE TEMP TABLE doc_full AS
 SELECT kod, size, start, d, src, dst, forras,
-       -- Working days only: a document of a Saturday or Sunday moves to the Friday before.
-       day - CASE extract(isodow FROM day) WHEN 6 THEN 1 WHEN 7 THEN 2 ELSE 0 END AS datum,
+       pg_temp.working_day(day) AS datum,
        CASE dst WHEN 'o' THEN 0
                 WHEN '1' THEN pg_temp.pick(array_remove('{1,1,1,2,3,4}'::integer[], forras), dst_pick)
                 WHEN '5' THEN pg_temp.pick(array_remove('{5,5,6,7}'::integer[], forras), dst_pick)
@@ -241,7 +248,7 @@ SELECT kod, size, start, d, src, dst, forras,
   FROM doc_place;
 
 INSERT INTO raktar_mozgas_fej (kod, datum)
-SELECT kod, greatest(datum, (SELECT refdate FROM params) - 730) FROM doc_full ORDER BY kod;
+SELECT kod, datum FROM doc_full ORDER BY kod;
 
 INSERT INTO raktar_mozgas (kod, raktar_mozgas_bizonylat, tetel_kod, mennyiseg, netto_osszeg_huf,
                            netto_arbevetel_huf, brutto_arbevetel_huf, cel_raktar_kod,
