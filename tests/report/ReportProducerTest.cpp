@@ -132,6 +132,18 @@ TEST_F(ReportProducerTest, GroupFooterCanStandAloneUnderTheNextPagesColumnHeader
     EXPECT_FALSE(hasText(pages[1], ownCaption));
 }
 
+TEST_F(ReportProducerTest, GroupHeaderCanBeTheLastBandOnAPage)
+{
+    auto rows = stockRows(1, 46, "Rekesz");
+    rows.push_back(stockRow(-1, "Raklap", 5));
+    const auto pages = produce(rows);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NEAR(*textTop(pages[0], othersCaption), 275.8, 1e-9);
+    EXPECT_FALSE(hasText(pages[0], "Raklap"));
+    EXPECT_NEAR(*textTop(pages[1], "Raklap"), 17.6, 1e-9);
+    EXPECT_FALSE(hasText(pages[1], othersCaption));
+}
+
 TEST_F(ReportProducerTest, BandFitsWhileItsRoomIsLeftAndTheSummaryNeedsFivePointOne)
 {
     struct Case
