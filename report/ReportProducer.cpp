@@ -9,12 +9,6 @@
 
 namespace vetrana {
 
-namespace {
-
-const QString groupField = QStringLiteral("sajat");
-
-} // namespace
-
 ReportProducer::ReportProducer(ReportTemplate &report, RowSource &rows,
                                const TextMeasurer &measurer, PageSink &sink,
                                BeforePrint beforePrint)
@@ -94,7 +88,7 @@ void ReportProducer::openReport()
 
 void ReportProducer::placeRow()
 {
-    const int group = m_rows.intValue(groupField);
+    const int group = m_rows.intValue(ReportTemplate::groupField);
     if (!m_groupOpen || group != m_groupValue) {
         m_groupOpen = true;
         m_groupValue = group;
@@ -102,7 +96,7 @@ void ReportProducer::placeRow()
     }
     placeBand(BandId::QRBand2);
     m_rows.next();
-    if (m_rows.eof() || m_rows.intValue(groupField) != group)
+    if (m_rows.eof() || m_rows.intValue(ReportTemplate::groupField) != group)
         placeBand(BandId::QRBand_gf);
     ++m_rowsDone;
     reportProgress();

@@ -106,6 +106,9 @@ public:
     // on the page: the room left is at least the room the band needs.
     bool fitsAt(BandId id, int positionTenths) const;
 
+    // QRGroup1 groups the rows by this integer field.
+    static inline const QString groupField{QStringLiteral("sajat")};
+
     static inline const QColor bandGrey{228, 228, 228};
     static inline const QColor frameColor{Qt::black};
     static inline const QColor textColor{Qt::black};
