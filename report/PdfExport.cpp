@@ -19,7 +19,7 @@ constexpr int pdfDotsPerInch = 1200;
 
 Error cannotWrite(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A PDF fájl nem írható: %1 (%2)").arg(path, reason));
+    return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)").arg(path, reason));
 }
 
 QPageLayout layoutFor(const QSizeF &sheetMm)

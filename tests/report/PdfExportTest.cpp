@@ -152,7 +152,7 @@ TEST_F(PdfExportTest, UnwritableFileThrowsAndLeavesNothingBehind)
         exportPdf(pages, intoMissingFolder);
         FAIL() << "no error";
     } catch (const Error &error) {
-        EXPECT_TRUE(error.message().startsWith("A PDF fájl nem írható: ")) << error.what();
+        EXPECT_TRUE(error.message().startsWith("A PDF-fájl nem írható: ")) << error.what();
         EXPECT_TRUE(error.message().contains(intoMissingFolder));
     }
     EXPECT_FALSE(QFile::exists(intoMissingFolder));
