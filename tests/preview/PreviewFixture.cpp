@@ -1,0 +1,86 @@
+#include "tests/preview/PreviewFixture.h"
+
+#include "tests/report/ReportFixture.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vetrana::test {
+
+ReportProducer::BeforePrint subtitleHook(const QString &date)
+{
+    return [date](ReportTemplate &report) {
+        report.setItemText(QStringLiteral("QRLabel_szuro"),
+                           QStringLiteral("Elszámolás dátum: ") + date);
+    };
+}
+
+MemoryRowSource twoGroups(int own, int others)
+{
+    std::vector<MemoryRowSource::Row> rows = stockRows(1, own, QStringLiteral("Saját"), 1000.4);
+    for (auto &row : stockRows(-1, others, QStringLiteral("Idegen"), 250))
+        rows.push_back(std::move(row));
+    return MemoryRowSource(std::move(rows));
+}
+
+void withFinishedPreview(QuickRep1 &report, RowSource &rows,
+                         const std::function<void(PreviewWindow &)> &body,
+                         ReportProducer::BeforePrint hook)
+{
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        PreviewWindow *window = report.previewWindow();
+        if (ran || !window || window->producing())
+            return;
+        ran = true;
+        poll.stop();
+        body(*window);
+        if (report.previewWindow() == window)
+            window->close();
+    });
+    poll.start();
+    report.preview(rows, std::move(hook));
+    EXPECT_TRUE(ran) << "the preview returned before its pages were produced";
+}
+
+void soon(std::function<void()> action)
+{
+    QTimer::singleShot(0, qApp, std::move(action));
+}
+
+SeenMessage acceptMessageBoxDuring(const std::function<void()> &call)
+{
+    SeenMessage seen;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.text = box->text();
+        seen.icon = box->icon();
+        box->accept();
+    });
+    poll.start();
+    call();
+    return seen;
+}
+
+QString textsOf(const std::vector<Page> &pages)
+{
+    QStringList lines;
+    for (const Page &page : pages) {
+        for (const PageOp &op : page.ops) {
+            if (const auto *text = std::get_if<TextOp>(&op))
+                lines << text->text;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace vetrana::test

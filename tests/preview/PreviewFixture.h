@@ -1,0 +1,41 @@
+#pragma once
+
+#include "report/MemoryRowSource.h"
+#include "report/ReportProducer.h"
+#include "report/preview/PreviewWindow.h"
+#include "report/preview/QuickRep1.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace vetrana::test {
+
+// The hook the main window installs, with a settlement date of its own.
+ReportProducer::BeforePrint subtitleHook(const QString &date = QStringLiteral("2026.12.18."));
+
+// rows of own packaging then others' packaging, named "Saját n" and "Idegen n".
+MemoryRowSource twoGroups(int own, int others);
+
+// Opens a preview, waits until its pages are produced, runs body on the open window and
+// closes it, as a user would; returns once the preview has returned.
+void withFinishedPreview(QuickRep1 &report, RowSource &rows,
+                         const std::function<void(PreviewWindow &)> &body,
+                         ReportProducer::BeforePrint hook = subtitleHook());
+
+// Runs action soon, from the event loop of whatever modal window is open by then.
+void soon(std::function<void()> action);
+
+// Accepts the modal message box that appears within the call and returns its text and icon.
+struct SeenMessage
+{
+    QString text;
+    int icon = 0;
+};
+SeenMessage acceptMessageBoxDuring(const std::function<void()> &call);
+
+// All texts of the pages' text runs, one per line.
+QString textsOf(const std::vector<Page> &pages);
+
+} // namespace vetrana::test

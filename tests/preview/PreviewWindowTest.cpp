@@ -1,0 +1,336 @@
+#include "report/FontMetricsMeasurer.h"
+#include "report/PageFile.h"
+#include "tests/preview/PreviewFixture.h"
+#include "tests/report/ReportFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vetrana {
+namespace {
+
+using test::withFinishedPreview;
+
+class PreviewWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary)); }
+
+    test::FixedClock clock{QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0))};
+    QuickRep1 report;
+};
+
+// What a production into a plain sink gives at the preview's resolution.
+std::vector<Page> producedHeadless(RowSource &rows, int dotsPerInch)
+{
+    ReportTemplate layout;
+    FontMetricsMeasurer measurer(dotsPerInch);
+    test::CollectingSink sink;
+    ReportProducer producer(layout, rows, measurer, sink, test::subtitleHook());
+    producer.run();
+    return sink.pages;
+}
+
+QString statusText(const PreviewWindow &window)
+{
+    QStringList texts;
+    for (const QLabel *label : window.statusBar()->findChildren<QLabel *>())
+        texts << label->text();
+    return texts.join(QLatin1Char('|'));
+}
+
+TEST_F(PreviewWindowTest, OpensMaximizedOnTopAtPageWidthBeforeAnyPageExists)
+{
+    MemoryRowSource rows = test::twoGroups(120, 30);
+    bool looked = false;
+    test::soon([&] {
+        PreviewWindow *window = report.previewWindow();
+        ASSERT_NE(window, nullptr);
+        looked = true;
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->pageCount(), 0);
+        EXPECT_TRUE(window->producing());
+        EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+        EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(window->view()->zoomMode(), PageView::ZoomMode::FitWidth);
+        window->close();
+    });
+    report.preview(rows, test::subtitleHook());
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(report.producing());
+}
+
+TEST_F(PreviewWindowTest, PagesAppearOneByOneWhileProducedAndEqualAHeadlessProduction)
+{
+    MemoryRowSource rows = test::twoGroups(150, 60);
+    std::vector<int> pagesSeenWhileProducing;
+    QStringList statusWhileProducing;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const PreviewWindow *window = report.previewWindow();
+        if (window && window->producing()) {
+            if (pagesSeenWhileProducing.empty()
+                || pagesSeenWhileProducing.back() != window->pageCount())
+                pagesSeenWhileProducing.push_back(window->pageCount());
+            statusWhileProducing << statusText(*window);
+        }
+    });
+    watch.start();
+    std::vector<Page> shown;
+    int dotsPerInch = 0;
+    QString finalStatus;
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        shown = window.pages();
+        dotsPerInch = window.logicalDpiY();
+        finalStatus = statusText(window);
+    });
+    watch.stop();
+
+    const std::vector<Page> expected = producedHeadless(rows, dotsPerInch);
+    ASSERT_EQ(expected.size(), 5u);
+    EXPECT_EQ(shown, expected);
+    // Each page count from none to all but the last was on screen while production ran.
+    EXPECT_EQ(pagesSeenWhileProducing, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(statusWhileProducing.filter(QStringLiteral("Előállítás: 50%")).size() > 0)
+        << statusWhileProducing.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(statusWhileProducing.filter(QStringLiteral("Oldal: 1 / 3")).size() > 0);
+    EXPECT_EQ(finalStatus, QStringLiteral("|Oldal: 1 / 5"));
+}
+
+TEST_F(PreviewWindowTest, ClosingDuringALongProductionCancelsItAndEndsThePreview)
+{
+    MemoryRowSource rows(test::stockRows(1, 200000, QStringLiteral("Rekesz")));
+    int pagesWhenClosed = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        PreviewWindow *window = report.previewWindow();
+        if (window && window->pageCount() >= 2 && pagesWhenClosed == 0) {
+            pagesWhenClosed = window->pageCount();
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+    });
+    watch.start();
+    report.preview(rows, test::subtitleHook());
+    watch.stop();
+
+    EXPECT_GE(pagesWhenClosed, 2);
+    EXPECT_EQ(report.previewWindow(), nullptr);
+    EXPECT_FALSE(report.producing());
+    // The next preview is not refused.
+    MemoryRowSource few = test::twoGroups(3, 2);
+    int pages = 0;
+    withFinishedPreview(report, few, [&](PreviewWindow &window) { pages = window.pageCount(); });
+    EXPECT_EQ(pages, 1);
+}
+
+TEST_F(PreviewWindowTest, PreviewAskedForWhileAProductionRunsReturnsAtOnce)
+{
+    MemoryRowSource rows(test::stockRows(1, 200000, QStringLiteral("Rekesz")));
+    MemoryRowSource other = test::twoGroups(3, 2);
+    bool returnedAtOnce = false;
+    test::soon([&] {
+        PreviewWindow *first = report.previewWindow();
+        report.preview(other, test::subtitleHook());
+        returnedAtOnce = report.previewWindow() == first && report.producing();
+        first->close();
+    });
+    report.preview(rows, test::subtitleHook());
+    EXPECT_TRUE(returnedAtOnce);
+}
+
+struct KeyCase
+{
+    const char *name;
+    int startPage;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int expectedPage;
+};
+
+class PreviewKeys : public PreviewWindowTest, public testing::WithParamInterface<KeyCase>
+{
+};
+
+TEST_P(PreviewKeys, TurnToThePageTheKeyNames)
+{
+    MemoryRowSource rows = test::twoGroups(150, 60);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        ASSERT_EQ(window.pageCount(), 5);
+        window.showPage(GetParam().startPage);
+        QTest::keyClick(window.view(), GetParam().key, GetParam().modifiers);
+        EXPECT_EQ(window.currentPage(), GetParam().expectedPage);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreviewKeys,
+    testing::Values(KeyCase{"PageDown", 2, Qt::Key_PageDown, Qt::NoModifier, 3},
+                    KeyCase{"PageUp", 3, Qt::Key_PageUp, Qt::NoModifier, 2},
+                    KeyCase{"PageUpOnTheFirst", 1, Qt::Key_PageUp, Qt::NoModifier, 1},
+                    KeyCase{"PageDownOnTheLast", 5, Qt::Key_PageDown, Qt::NoModifier, 5},
+                    KeyCase{"Home", 4, Qt::Key_Home, Qt::NoModifier, 1},
+                    KeyCase{"End", 2, Qt::Key_End, Qt::NoModifier, 5},
+                    KeyCase{"CtrlPageUp", 4, Qt::Key_PageUp, Qt::ControlModifier, 1},
+                    KeyCase{"CtrlPageDown", 2, Qt::Key_PageDown, Qt::ControlModifier, 5}),
+    [](const testing::TestParamInfo<KeyCase> &info) { return info.param.name; });
+
+TEST_F(PreviewWindowTest, UpAndDownScrollThePageAndTurnAtItsEnds)
+{
+    MemoryRowSource rows = test::twoGroups(150, 60);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        QScrollBar *bar = window.view()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "at page width an A4 page is taller than the window";
+        window.showPage(2);
+        ASSERT_EQ(bar->value(), 0);
+
+        QTest::keyClick(window.view(), Qt::Key_Down);
+        EXPECT_EQ(window.currentPage(), 2);
+        EXPECT_GT(bar->value(), 0);
+
+        bar->setValue(bar->maximum());
+        QTest::keyClick(window.view(), Qt::Key_Down);
+        EXPECT_EQ(window.currentPage(), 3);
+        EXPECT_EQ(bar->value(), 0);
+
+        QTest::keyClick(window.view(), Qt::Key_Up);
+        EXPECT_EQ(window.currentPage(), 2);
+        EXPECT_EQ(bar->value(), bar->maximum());
+
+        QTest::keyClick(window.view(), Qt::Key_Up);
+        EXPECT_EQ(window.currentPage(), 2);
+        EXPECT_LT(bar->value(), bar->maximum());
+    });
+}
+
+TEST_F(PreviewWindowTest, EscClosesThePreviewAndEndsTheCall)
+{
+    MemoryRowSource rows = test::twoGroups(3, 2);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        QTest::keyClick(window.view(), Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+    });
+    EXPECT_EQ(report.previewWindow(), nullptr);
+}
+
+TEST_F(PreviewWindowTest, ZoomCommandsFitTheWholePageThePageWidthOrShowRealSize)
+{
+    MemoryRowSource rows = test::twoGroups(3, 2);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        PageView *view = window.view();
+        const QSize room = view->viewport()->size();
+        const auto trigger = [&](const char *name) {
+            window.findChild<QAction *>(QString::fromLatin1(name))->trigger();
+            return view->sheetPixels();
+        };
+
+        const QSize whole = trigger("fitPage");
+        EXPECT_LE(whole.height(), room.height());
+        EXPECT_NEAR(whole.height(), room.height() - 24, 1.0);
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+
+        const QSize width = trigger("fitWidth");
+        EXPECT_NEAR(width.width(), view->viewport()->width() - 24, 1.0);
+
+        const QSize real = trigger("actualSize");
+        EXPECT_NEAR(real.width(), 210 / 25.4 * view->logicalDpiX(), 1.0);
+        EXPECT_EQ(view->zoom(), 1.0);
+    });
+}
+
+TEST_F(PreviewWindowTest, ThePageIsDrawnFromItsValues)
+{
+    MemoryRowSource rows = test::twoGroups(3, 2);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        window.findChild<QAction *>(QStringLiteral("fitPage"))->trigger();
+        PageView *view = window.view();
+        const QImage shot = view->viewport()->grab().toImage();
+        const double perMm = view->sheetPixels().width() / 210.0;
+        const QPoint origin((view->viewport()->width() - view->sheetPixels().width()) / 2, 12);
+        const auto at = [&](double xMm, double yMm) {
+            return shot.pixelColor(origin + QPoint(int(xMm * perMm), int(yMm * perMm))).rgb();
+        };
+        // Inside the page footer's grey band, away from its texts; a white margin; the desk.
+        EXPECT_EQ(at(100, 284.7), QColor(228, 228, 228).rgb());
+        EXPECT_EQ(at(5, 150), QColor(Qt::white).rgb());
+        EXPECT_NE(shot.pixelColor(2, 2).rgb(), QColor(Qt::white).rgb());
+    });
+}
+
+TEST_F(PreviewWindowTest, SavedPagesLoadBackIntoAnotherPreviewEqualPageByPage)
+{
+    const test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("december.vtp"));
+    MemoryRowSource december = test::twoGroups(100, 20);
+    std::vector<Page> saved;
+    withFinishedPreview(report, december, [&](PreviewWindow &window) {
+        saved = window.pages();
+        window.savePagesTo(path, PreviewWindow::SaveFormat::Pages);
+    });
+    ASSERT_EQ(saved.size(), 3u);
+
+    MemoryRowSource other = test::twoGroups(2, 1);
+    withFinishedPreview(report, other, [&](PreviewWindow &window) {
+        window.showPage(1);
+        window.loadPagesFrom(path);
+        EXPECT_EQ(window.pages(), saved);
+        EXPECT_EQ(window.currentPage(), 1);
+        QTest::keyClick(window.view(), Qt::Key_End);
+        EXPECT_EQ(window.currentPage(), 3);
+    });
+}
+
+TEST_F(PreviewWindowTest, SavedPdfHoldsThePagesText)
+{
+    const test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("lapok.pdf"));
+    MemoryRowSource rows = test::twoGroups(60, 5);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        window.savePagesTo(path, PreviewWindow::SaveFormat::Pdf);
+    });
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished());
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Végösszesen:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Saját 60")));
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2);
+}
+
+TEST_F(PreviewWindowTest, ACorruptFileShowsTheErrorBoxAndLeavesThePreviewAsItWas)
+{
+    const test::TempDir dir;
+    const TextOp text{QStringLiteral("Vetrana"), FontSpec{QStringLiteral("Arial"), 14, true},
+                      Qt::black, QPointF(105, 11.59), TextOp::Align::Center};
+    QByteArray bytes = PageFile::serialize({Page{QSizeF(210, 297), {text}}});
+    bytes.chop(3);
+    const QString path = dir.write(QStringLiteral("csonka.vtp"), bytes);
+    MemoryRowSource rows = test::twoGroups(100, 20);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        window.showPage(2);
+        const std::vector<Page> before = window.pages();
+        const test::SeenMessage seen
+            = test::acceptMessageBoxDuring([&] { window.loadPagesFrom(path); });
+        EXPECT_EQ(seen.icon, QMessageBox::Critical);
+        EXPECT_EQ(seen.text.toStdString(),
+                  QStringLiteral("A(z) „%1” nem tölthető be: a fájl csonka, a vége hiányzik.")
+                      .arg(path)
+                      .toStdString());
+        EXPECT_EQ(window.pages(), before);
+        EXPECT_EQ(window.currentPage(), 2);
+    });
+}
+
+} // namespace
+} // namespace vetrana
