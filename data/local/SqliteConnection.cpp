@@ -7,15 +7,6 @@
 
 namespace vetrana {
 
-namespace {
-
-QString openFailure(sqlite3 *db, int rc)
-{
-    return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-}
-
-} // namespace
-
 void SqliteConnection::Closer::operator()(sqlite3 *db) const noexcept
 {
     sqlite3_close_v2(db);
@@ -28,9 +19,9 @@ SqliteConnection::SqliteConnection()
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX
                                        | SQLITE_OPEN_PRIVATECACHE,
                                    nullptr);
+    // Without a handle (no memory for one) SQLite's message reads "out of memory".
     m_db.reset(db);
-    if (rc != SQLITE_OK)
-        throw Error(openFailure(db, rc));
+    check(rc);
     sqlite3_extended_result_codes(db, 1);
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -172,6 +173,30 @@ TEST_F(ScratchFilesTest, ASecondCopyOnTheSameFolderFailsBeforeDeletingAnythingAn
     first.database.close();
     prepareScratchFiles(folder(), second.database, second.table);
     EXPECT_TRUE(second.names().isEmpty());
+}
+
+TEST_F(ScratchFilesTest, TheLockHoldsAgainstAnotherProcessWhileTheDatabaseIsOpen)
+{
+    Copy copy;
+    prepareScratchFiles(folder(), copy.database, copy.table);
+    const QStringList tryLock
+        = {"--nonblock", "--conflict-exit-code", "75", folder() + "PARADOX.LCK", "true"};
+    EXPECT_EQ(QProcess::execute("flock", tryLock), 75);
+    copy.database.close();
+    EXPECT_EQ(QProcess::execute("flock", tryLock), 0);
+}
+
+TEST_F(ScratchFilesTest, AScratchFileThatCannotBeReplacedFailsThePreparationWithAMessage)
+{
+    QDir(dir.path()).mkdir("vetrana.db");
+    Copy copy;
+    try {
+        prepareScratchFiles(folder(), copy.database, copy.table);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), "unable to open database: " + folder() + "vetrana.db");
+    }
+    EXPECT_FALSE(copy.table.active());
 }
 
 TEST_F(ScratchFilesTest, AFolderThatCannotBeMadeFailsWithTheSystemsText)
