@@ -27,13 +27,6 @@ void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
 
 } // namespace
 
-QString errorBoxText(const QString &message)
-{
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
-}
-
 QString applicationTitle(const QString &executableFileName)
 {
     const QString name = executableFileName.section(QLatin1Char('.'), 0, 0);

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "data/Error.h" // errorBoxText
+
 #include <QString>
 
 namespace vetrana {
-
-// The message as the error box shows it: a full stop is added when the message is not empty
-// and its last character sorts after "." (letters and digits do; "!", ")", "," and "-" do not).
-QString errorBoxText(const QString &message);
 
 // The application title the program never sets: the executable's file name up to its first
 // ".", the first character as it stands and the rest in lower case.

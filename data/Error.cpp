@@ -8,4 +8,11 @@ Error::Error(QString message)
 {
 }
 
+QString errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
 } // namespace vetrana

@@ -21,4 +21,8 @@ private:
     QByteArray m_utf8;
 };
 
+// The message as the error box shows it: a full stop is added when the message is not empty
+// and its last character sorts after "." (letters and digits do; "!", ")", "," and "-" do not).
+QString errorBoxText(const QString &message);
+
 } // namespace vetrana

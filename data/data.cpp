@@ -65,8 +65,15 @@ void TDM::setLoadErrorBox(MessageBox box)
     m_loadErrorBox = box ? std::move(box) : MessageBox(writeToStandardError);
 }
 
+void TDM::setIniFilePath(const QString &path)
+{
+    m_iniFilePath = path;
+}
+
 QString TDM::iniFilePath() const
 {
+    if (!m_iniFilePath.isEmpty())
+        return QFileInfo(m_iniFilePath).absoluteFilePath();
     return QDir(m_executableFolder).absoluteFilePath(QStringLiteral("vetrana.ini"));
 }
 

@@ -57,6 +57,9 @@ public:
 
     void setLoadErrorBox(MessageBox box);
 
+    // Reads the settings from this file instead of "vetrana.ini" in the executable folder;
+    // an empty path goes back to that default.
+    void setIniFilePath(const QString &path);
     // The settings file's full path.
     QString iniFilePath() const;
 
@@ -80,6 +83,7 @@ private:
     void configureSlot(int n);
 
     QString m_executableFolder;
+    QString m_iniFilePath;
     MessageBox m_loadErrorBox;
 };
 

@@ -1,0 +1,17 @@
+#include "app/cli/ReportCommand.h"
+#include "app/cli/ReportConsole.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+
+int main(int argc, char **argv)
+{
+    // Fonts and PDF need a GUI application, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QLocale::setDefault(QLocale::system());
+    auto console = vetrana::ReportConsole::standardStreams();
+    return vetrana::runReportCommand(QCoreApplication::arguments().mid(1),
+                                     QCoreApplication::applicationDirPath(), console);
+}
