@@ -44,12 +44,12 @@ void appendItemOps(Page &page, const ItemSpec &item, const QRectF &bandArea, boo
     }
 }
 
-void appendFrameLines(Page &page, const BandSpec &band, const QRectF &area)
+void appendFrameLines(std::vector<PageOp> &frameLines, const BandSpec &band, const QRectF &area)
 {
     const auto line = [&](double edgeY, FrameLineOp::Edge edge) {
-        page.ops.emplace_back(FrameLineOp{area.left(), area.right(), edgeY, edge,
-                                          ReportTemplate::frameThicknessMm,
-                                          ReportTemplate::frameColor});
+        frameLines.emplace_back(FrameLineOp{area.left(), area.right(), edgeY, edge,
+                                            ReportTemplate::frameThicknessMm,
+                                            ReportTemplate::frameColor});
     };
     if (band.frameTop)
         line(area.top(), FrameLineOp::Edge::Top);
@@ -59,8 +59,8 @@ void appendFrameLines(Page &page, const BandSpec &band, const QRectF &area)
 
 } // namespace
 
-void appendBandOps(Page &page, const ReportTemplate &report, BandId id, double topMm,
-                   const ItemTextFn &textOf, const TextMeasurer &measurer)
+void appendBandOps(Page &page, std::vector<PageOp> &frameLines, const ReportTemplate &report,
+                   BandId id, double topMm, const ItemTextFn &textOf, const TextMeasurer &measurer)
 {
     const BandSpec &band = report.band(id);
     const QRectF area = bandRect(report, band, topMm);
@@ -68,7 +68,7 @@ void appendBandOps(Page &page, const ReportTemplate &report, BandId id, double t
     const bool whiteBand = band.background == QColor(Qt::white);
     for (const ItemSpec &item : report.itemsOf(id))
         appendItemOps(page, item, area, whiteBand, textOf(item), measurer);
-    appendFrameLines(page, band, area);
+    appendFrameLines(frameLines, band, area);
 }
 
 } // namespace vetrana

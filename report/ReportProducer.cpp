@@ -5,6 +5,7 @@
 #include "report/NumberMask.h"
 #include "report/ReportTexts.h"
 
+#include <iterator>
 #include <utility>
 
 namespace vetrana {
@@ -127,7 +128,7 @@ void ReportProducer::placeBand(BandId id)
     if (band.kind == BandKind::Detail && !m_blankDetail)
         addRowToSums();
     appendBandOps(
-        m_page, m_report, id, m_positionTenths / 10.0,
+        m_page, m_frameLines, m_report, id, m_positionTenths / 10.0,
         [this](const ItemSpec &item) { return itemText(item); }, m_measurer);
     // A group's subtotal starts afresh once printed; the grand total never does.
     if (band.kind == BandKind::GroupFooter)
@@ -141,6 +142,7 @@ void ReportProducer::startPage()
 {
     ++m_pageNumber;
     m_page = Page{m_report.page().sheetMm, {}};
+    m_frameLines.clear();
     m_pageOpen = true;
     m_positionTenths = qRound(m_report.page().marginMm * 10);
     if (m_pageNumber > 1)
@@ -152,8 +154,11 @@ void ReportProducer::finishPage()
     if (!m_pageOpen)
         return;
     appendBandOps(
-        m_page, m_report, BandId::QRBand5, m_report.pageFooterTopMm(),
+        m_page, m_frameLines, m_report, BandId::QRBand5, m_report.pageFooterTopMm(),
         [this](const ItemSpec &item) { return itemText(item); }, m_measurer);
+    m_page.ops.insert(m_page.ops.end(), std::make_move_iterator(m_frameLines.begin()),
+                      std::make_move_iterator(m_frameLines.end()));
+    m_frameLines.clear();
     m_pageOpen = false;
     ++m_finishedPages;
     m_sink.addPage(std::exchange(m_page, Page{}));

@@ -61,6 +61,7 @@ private:
     // One production's state.
     Phase m_phase = Phase::Idle;
     Page m_page;
+    std::vector<PageOp> m_frameLines;
     bool m_pageOpen = false;
     int m_pageNumber = 0;
     int m_finishedPages = 0;

@@ -1,6 +1,7 @@
 #include "report/PagePainter.h"
 
 #include "report/FontMetricsMeasurer.h"
+#include "tests/report/ReportFixture.h"
 
 #include <QImage>
 
@@ -76,6 +77,23 @@ TEST(PagePainterTest, UnprintableOffsetIsSubtracted)
     EXPECT_EQ(image.pixelColor(70, 120), grey);
     EXPECT_EQ(image.pixelColor(300, 80), Qt::black);
     EXPECT_EQ(image.pixelColor(300, 79), Qt::white);
+}
+
+TEST(PagePainterTest, ProducedFrameLinesStayVisibleAtScreenResolution)
+{
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    const FixedClock clock(QDateTime(QDate(2026, 1, 31), QTime(14, 5, 9)));
+    const auto pages = produce({stockRow(1, "A", 1)});
+    QLocale::setDefault(QLocale::c());
+    const QImage image = paintAt(pages[0], 96, {}, {794, 1123});
+    // At 96 dpi the group header's bottom line (edge 38.33 mm) is the one pixel row 144, which
+    // the detail band below (from 38.2 mm, row 144) would cover if it were painted later.
+    const int x = qRound(50 * 96 / 25.4);
+    EXPECT_EQ(image.pixelColor(x, 144), Qt::black);
+    EXPECT_EQ(image.pixelColor(x, 145), Qt::white);
+    // The group header's top line at 33.2 mm, row 125.
+    EXPECT_EQ(image.pixelColor(x, 125), Qt::black);
+    EXPECT_EQ(image.pixelColor(x, 126), grey);
 }
 
 // The dark pixels' bounding box.

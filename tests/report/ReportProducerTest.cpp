@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace vetrana::test {
@@ -446,23 +447,38 @@ TEST_F(ReportProducerTest, ItemsPaintWhiteBoxesOnWhiteBandsOnlyAndFramesComeLast
     ASSERT_NE(caption, whiteBoxes.end());
     EXPECT_GT(caption->width(), 5.82);
 
-    // The group header: background, text, then its top and bottom frame lines.
+    // The group header: its background, then its text.
     const auto header = std::find_if(ops.begin(), ops.end(), [](const PageOp &op) {
         const auto *fill = std::get_if<FillOp>(&op);
         return fill && qFuzzyCompare(fill->rectMm.top(), 33.2);
     });
-    ASSERT_LE(header + 4, ops.end());
+    ASSERT_LE(header + 2, ops.end());
     EXPECT_EQ(std::get<FillOp>(*header).color, ReportTemplate::bandGrey);
     EXPECT_EQ(std::get<TextOp>(*(header + 1)).text, ownCaption);
-    const auto top = std::get<FrameLineOp>(*(header + 2));
-    const auto bottom = std::get<FrameLineOp>(*(header + 3));
-    EXPECT_EQ(top.edge, FrameLineOp::Edge::Top);
-    EXPECT_NEAR(top.edgeYMm, 33.2, 1e-9);
-    EXPECT_EQ(bottom.edge, FrameLineOp::Edge::Bottom);
-    EXPECT_NEAR(bottom.edgeYMm, 33.2 + 5.03 + 0.1, 1e-9);
-    EXPECT_NEAR(bottom.leftMm, 10, 1e-9);
-    EXPECT_NEAR(bottom.rightMm, 10 + portraitBandWidth, 1e-9);
-    EXPECT_NEAR(bottom.thicknessMm, 25.4 / 72, 1e-9);
+
+    // Frame lines come after every band of the page, so no later background covers them.
+    const auto firstLine = std::find_if(ops.begin(), ops.end(), [](const PageOp &op) {
+        return std::holds_alternative<FrameLineOp>(op);
+    });
+    using Edge = FrameLineOp::Edge;
+    std::vector<std::pair<Edge, double>> lines;
+    for (auto op = firstLine; op != ops.end(); ++op) {
+        ASSERT_TRUE(std::holds_alternative<FrameLineOp>(*op));
+        const auto &line = std::get<FrameLineOp>(*op);
+        EXPECT_NEAR(line.leftMm, 10, 1e-9);
+        EXPECT_NEAR(line.rightMm, 10 + portraitBandWidth, 1e-9);
+        EXPECT_NEAR(line.thicknessMm, 25.4 / 72, 1e-9);
+        lines.emplace_back(line.edge, std::round(line.edgeYMm * 100) / 100);
+    }
+    // A bottom line's edge lies 0.1 mm below its band's held height.
+    const std::vector<std::pair<Edge, double>> expected = {
+        {Edge::Bottom, 30.73}, // column header
+        {Edge::Top, 33.2},     {Edge::Bottom, 38.33}, // group header
+        {Edge::Top, 43.2},     {Edge::Bottom, 48.33}, // group footer
+        {Edge::Top, 50.8},     {Edge::Bottom, 55.93}, // summary
+        {Edge::Top, 282.5},    {Edge::Bottom, 287.1}, // page footer
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace
