@@ -32,8 +32,10 @@ public:
 
     QString databaseName() const { return m_databaseName; }
     void setDatabaseName(const QString &name) { m_databaseName = name; }
+    // Kept as set: the folder engine is the only driver there is.
     QString driverName() const { return m_driverName; }
     void setDriverName(const QString &name) { m_driverName = name; }
+    // Take effect at the next open().
     QStringList params() const { return m_params; }
     void setParams(const QStringList &lines) { m_params = lines; }
 
