@@ -1,6 +1,7 @@
 #include "data/local/LocalTransaction.h"
 
 #include "data/local/LocalDatabase.h"
+#include "data/local/LocalErrors.h"
 #include "data/local/SqliteConnection.h"
 
 namespace vetrana {
@@ -26,6 +27,8 @@ LocalTransaction::~LocalTransaction()
 
 void LocalTransaction::commit()
 {
+    if (!m_database)
+        throw localerrors::noDatabase(QStringLiteral("LocalTransaction"));
     m_database->connection().exec(QStringLiteral("commit"));
     m_done = true;
 }
