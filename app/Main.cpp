@@ -1,12 +1,25 @@
 #include "app/Main.h"
 
 #include "app/ActionToolBar.h"
+#include "app/BusyCursor.h"
 #include "app/DateEdit.h"
 #include "app/FontSubstitutes.h"
 #include "app/HandlerGuard.h"
 #include "app/Panel.h"
 #include "data/Clock.h"
 #include "data/IconList.h"
+#include "data/Refresh.h"
+#include "data/ScratchFiles.h"
+#include "data/ScratchTable.h"
+#include "data/StockQueries.h"
+#include "data/data.h"
+#include "data/local/LocalDatabase.h"
+#include "data/local/LocalTable.h"
+#include "data/pg/PgQuery.h"
+#include "report/ReportTemplate.h"
+#include "report/ReportTexts.h"
+#include "report/SummaryQuery.h"
+#include "report/preview/QuickRep1.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -47,12 +60,13 @@ QPalette withWindowColor(QPalette palette, const QColor &color)
 
 } // namespace
 
-TMainForm::TMainForm(const QString &executableFolder, QWidget *parent)
+TMainForm::TMainForm(const QString &executableFolder, FolderSource scratchFolder, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                   | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_executableFolder(executableFolder)
+    , m_scratchFolder(std::move(scratchFolder))
 {
     initResources();
     useFontSubstitutes();
@@ -63,6 +77,7 @@ TMainForm::TMainForm(const QString &executableFolder, QWidget *parent)
     setAutoFillBackground(true);
 
     buildActions();
+    buildDataComponents();
     buildTitleStrip();
     buildDatePanel();
     buildCommandBar();
@@ -82,8 +97,31 @@ void TMainForm::buildActions()
     Kilep = newAction(QStringLiteral("Kilep"), QStringLiteral("Kilépés"));
     Kilep->setIconText(QStringLiteral("&Kilépés"));
     Frissit = newAction(QStringLiteral("Frissit"), QStringLiteral("Frissít"));
+    connectCommand(Nyomtatas, &TMainForm::NyomtatasExecute);
     connectCommand(Segitseg, &TMainForm::SegitsegExecute);
     connectCommand(Kilep, &TMainForm::KilepExecute);
+    connectCommand(Frissit, &TMainForm::FrissitExecute);
+}
+
+void TMainForm::buildDataComponents()
+{
+    ZQuery1 = new PgQuery(this);
+    configureStockQuery(*ZQuery1, StockQuery::Own);
+    ZQuery2 = new PgQuery(this);
+    configureStockQuery(*ZQuery2, StockQuery::Others);
+    for (PgQuery *query : {ZQuery1, ZQuery2})
+        query->setBeforeOpen([this](PgQuery &opened) { ZQuery1BeforeOpen(opened); });
+
+    Database_temp = new LocalDatabase(this);
+    Database_temp->setObjectName(QStringLiteral("Database_temp"));
+    configureScratchDatabase(*Database_temp);
+    Table_temp = new LocalTable(this);
+    Table_temp->setObjectName(QStringLiteral("Table_temp"));
+    configureScratchTable(*Table_temp, *Database_temp);
+
+    Query_ossz = new SummaryQuery(this);
+    Query_ossz->setDatabase(Database_temp);
+    QuickRep1 = new vetrana::QuickRep1(this);
 }
 
 QAction *TMainForm::newAction(const QString &name, const QString &caption)
@@ -99,8 +137,11 @@ void TMainForm::connectCommand(QAction *action, void (TMainForm::*handler)())
             [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
 }
 
-void TMainForm::useActionIcons(const IconList &icons)
+void TMainForm::useDataModule(const TDM &dataModule)
 {
+    for (PgQuery *query : {ZQuery1, ZQuery2})
+        query->setConnection(dataModule.connection(MainTableSlots::First));
+    const IconList &icons = *dataModule.ImageListActionIcons;
     Nyomtatas->setIcon(QIcon(icons.path(IconList::Printer)));
     Segitseg->setIcon(QIcon(icons.path(IconList::Help)));
     Kilep->setIcon(QIcon(icons.path(IconList::Power)));
@@ -184,12 +225,51 @@ void TMainForm::centreOnScreen()
         move(shownOn->availableGeometry().center() - rect().center());
 }
 
+QString TMainForm::GetWindowsDir() const
+{
+    return m_scratchFolder();
+}
+
 void TMainForm::FormShow()
 {
+    WinDir = GetWindowsDir();
+    prepareScratchFiles(WinDir, *Database_temp, *Table_temp);
     DateEdit1->setDate(Clock::current().now().date());
 }
 
-void TMainForm::FormClose() { }
+// Only the copy that holds the scratch folder's lock removes its files: a copy that failed to
+// prepare them must not delete those of the copy that works there.
+void TMainForm::FormClose()
+{
+    if (!WinDir.isEmpty() && Database_temp->connected())
+        removeScratchFiles(WinDir);
+}
+
+void TMainForm::NyomtatasExecute()
+{
+    FrissitExecute();
+    Query_ossz->close();
+    Query_ossz->open();
+    QuickRep1->preview(
+        *Query_ossz, [this](ReportTemplate &report) { QuickRep1BeforePrint(report); },
+        DateEdit1->date());
+}
+
+void TMainForm::FrissitExecute()
+{
+    const BusyCursor busy;
+    refreshScratchTable(*Table_temp, *ZQuery1, *ZQuery2, *DM);
+}
+
+void TMainForm::ZQuery1BeforeOpen(PgQuery &query)
+{
+    query.setParamDate(QStringLiteral("datum"), DateEdit1->date());
+}
+
+void TMainForm::QuickRep1BeforePrint(ReportTemplate &report)
+{
+    report.setItemText(QStringLiteral("QRLabel_szuro"), settlementSubtitle(DateEdit1->date()));
+}
 
 void TMainForm::KilepExecute()
 {

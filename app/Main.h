@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 
@@ -10,8 +12,14 @@ namespace vetrana {
 
 class ActionToolBar;
 class DateEdit;
-class IconList;
+class LocalDatabase;
+class LocalTable;
 class Panel;
+class PgQuery;
+class QuickRep1;
+class ReportTemplate;
+class SummaryQuery;
+class TDM;
 
 // The main window: a title strip, the settlement date and the command bar. It wires the
 // commands to the pieces that do the work and holds no state beyond its controls.
@@ -24,13 +32,18 @@ public:
     static constexpr QSize ClientSize{397, 141};
     static constexpr int BorderWidth = 8;
 
-    // executableFolder holds "help.html".
-    explicit TMainForm(const QString &executableFolder, QWidget *parent = nullptr);
+    // Finds, or makes, the folder of the scratch files; throws Error when there is none.
+    using FolderSource = std::function<QString()>;
+
+    // executableFolder holds "help.html"; scratchFolder gives the folder of the scratch files
+    // when the window is shown.
+    TMainForm(const QString &executableFolder, FolderSource scratchFolder,
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // Takes the command icons from the data module's icon list, which comes into being
-    // after the window.
-    void useActionIcons(const IconList &icons);
+    // Resolves what the window takes from the data module, which comes into being after it:
+    // the command icons and the stock queries' first connection.
+    void useDataModule(const TDM &dataModule);
 
     // The area inside the border, in window coordinates.
     QRect clientArea() const { return contentsRect(); }
@@ -49,11 +62,26 @@ public:
     QAction *Kilep;
     QAction *Frissit;
 
+    PgQuery *ZQuery1;
+    PgQuery *ZQuery2;
+    LocalDatabase *Database_temp;
+    LocalTable *Table_temp;
+    SummaryQuery *Query_ossz;
+    vetrana::QuickRep1 *QuickRep1;
+
+    // The scratch folder, ending in "/"; set when the window is shown.
+    QString WinDir;
+    QString GetWindowsDir() const;
+
     // Handlers; each runs through the handler guard when Qt calls it.
     void FormShow();
     void FormClose();
     void KilepExecute();
     void SegitsegExecute();
+    void NyomtatasExecute();
+    void FrissitExecute();
+    void ZQuery1BeforeOpen(PgQuery &query);
+    void QuickRep1BeforePrint(ReportTemplate &report);
 
 Q_SIGNALS:
     // The window has closed and its close handler has run: the program ends.
@@ -65,6 +93,7 @@ protected:
 
 private:
     void buildActions();
+    void buildDataComponents();
     void buildTitleStrip();
     void buildDatePanel();
     void buildCommandBar();
@@ -74,6 +103,7 @@ private:
     void connectCommand(QAction *action, void (TMainForm::*handler)());
 
     QString m_executableFolder;
+    FolderSource m_scratchFolder;
     bool m_shown = false;
     bool m_closed = false;
 };

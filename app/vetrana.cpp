@@ -2,6 +2,7 @@
 #include "app/HandlerGuard.h"
 #include "app/Main.h"
 #include "app/QtTranslations.h"
+#include "data/ScratchFiles.h"
 #include "data/data.h"
 
 #include <QApplication>
@@ -20,14 +21,14 @@ int main(int argc, char **argv)
 
     const QString executableFolder = QCoreApplication::applicationDirPath();
     // Declared first, destroyed last: the data module goes before the window.
-    auto MainForm = std::make_unique<TMainForm>(executableFolder);
+    auto MainForm = std::make_unique<TMainForm>(executableFolder, scratchFolder);
     QObject::connect(MainForm.get(), &TMainForm::closed, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
     auto dataModule = std::make_unique<TDM>(executableFolder);
     DM = dataModule.get();
     DM->setLoadErrorBox(showLoadErrorBox);
-    MainForm->useActionIcons(*DM->ImageListActionIcons);
+    MainForm->useDataModule(*DM);
     runHandler([] { DM->DataModuleCreate(); });
 
     MainForm->show();

@@ -149,7 +149,7 @@ bool ReportRun::openConnections()
 {
     // The window reads a missing default file as "no databases"; a file named on the command
     // line that is not there is a mistake in the command.
-    if (!m_arguments.iniPath.isEmpty() && !QFileInfo(m_arguments.iniPath).isFile())
+    if (!m_arguments.iniPath.isEmpty() && !QFileInfo::exists(m_arguments.iniPath))
         throw Error(
             QStringLiteral("A beállítási fájl nem található: %1").arg(m_dataModule.iniFilePath()));
     m_console.progress(QStringLiteral("Kapcsolódás az adatbázisokhoz..."));

@@ -3,13 +3,17 @@
 #include "app/Main.h"
 #include "app/Panel.h"
 #include "app/QtTranslations.h"
-#include "data/IconList.h"
+#include "data/ScratchFiles.h"
+#include "data/data.h"
+#include "tests/app/DefaultLocale.h"
 #include "tests/app/MessageBoxCatcher.h"
 #include "tests/app/TestClock.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -37,14 +41,6 @@ public Q_SLOTS:
     void open(const QUrl &url) { opened << url; }
 };
 
-// Sets the default locale for as long as it lives; widgets read it when they are built.
-class DefaultLocale
-{
-public:
-    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
-};
-
 class MainWindowTest : public ::testing::Test
 {
 protected:
@@ -60,11 +56,14 @@ protected:
         return QPoint(TMainForm::BorderWidth + x, TMainForm::BorderWidth + y);
     }
 
-    DefaultLocale hungarian{QLocale(QLocale::Hungarian, QLocale::Hungary)};
+    test::DefaultLocale hungarian{QLocale(QLocale::Hungarian, QLocale::Hungary)};
     test::TempDir executableFolder;
+    test::TempDir scratchBase;
     test::TestClock clock{QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59))};
-    IconList icons;
-    TMainForm window{executableFolder.path()};
+    TDM dataModule{executableFolder.path()};
+    TMainForm window{executableFolder.path(), [this] {
+                         return privateFolderIn(scratchBase.path());
+                     }};
 };
 
 TEST_F(MainWindowTest, HasTheRunTimeSizeInsideAnEightPixelBorderAndCannotBeResized)
@@ -101,7 +100,7 @@ TEST_F(MainWindowTest, PlacesEveryControlWhereTheLayoutSays)
 
 TEST_F(MainWindowTest, PaintsTheBorderStripDatePanelAndCommandBarInTheirColours)
 {
-    window.useActionIcons(icons);
+    window.useDataModule(dataModule);
     showWindow();
     const QImage shot = window.grab().toImage();
     ASSERT_EQ(shot.size(), QSize(413, 157));
@@ -190,7 +189,7 @@ TEST_F(MainWindowTest, ShowsItsCaptionsAndCommands)
 
 TEST_F(MainWindowTest, CommandsTakeTheIconsOfTheDataModulesList)
 {
-    window.useActionIcons(icons);
+    window.useDataModule(dataModule);
     for (QAction *action : {window.Nyomtatas, window.Segitseg, window.Kilep, window.Frissit}) {
         const QImage icon = action->icon().pixmap(16, 16).toImage();
         ASSERT_FALSE(icon.isNull()) << action->objectName().toStdString();
@@ -241,7 +240,7 @@ TEST_F(MainWindowTest, AltKeysPressTheHelpAndExitButtons)
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST(MainWindowClose, TheCloseBoxAndKilepesTakeTheSamePathOnce)
+TEST(MainWindowClose, TheCloseBoxAndKilepesBothRemoveTheScratchFilesOnce)
 {
     const struct
     {
@@ -263,14 +262,28 @@ TEST(MainWindowClose, TheCloseBoxAndKilepesTakeTheSamePathOnce)
     };
     for (const auto &c : cases) {
         test::TempDir folder;
-        TMainForm window(folder.path());
+        test::TempDir scratchBase;
+        TMainForm window(folder.path(), [&] { return privateFolderIn(scratchBase.path()); });
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.how;
+        const QString scratch = scratchBase.file("vetrana/");
+        EXPECT_EQ(window.WinDir, scratch) << c.how;
+        ASSERT_TRUE(QFileInfo::exists(scratch + "vetrana.db")) << c.how;
         QSignalSpy closed(&window, &TMainForm::closed);
+
         c.close(window);
         EXPECT_FALSE(window.isVisible()) << c.how;
+        EXPECT_EQ(closed.size(), 1) << c.how;
+        for (const QString &name : scratchFileNames())
+            EXPECT_FALSE(QFileInfo::exists(scratch + name)) << c.how << ": " << name.toStdString();
+
+        // A later close does not run the handler again.
+        QFile leftover(scratch + "vetrana.db");
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly)) << c.how;
+        leftover.close();
         window.close();
-        EXPECT_EQ(closed.size(), 1) << c.how << ": the close handler runs once";
+        EXPECT_EQ(closed.size(), 1) << c.how;
+        EXPECT_TRUE(QFileInfo::exists(scratch + "vetrana.db")) << c.how;
     }
 }
 

@@ -1,0 +1,206 @@
+#include "app/DateEdit.h"
+#include "app/HandlerGuard.h"
+#include "app/Main.h"
+#include "data/ScratchFiles.h"
+#include "data/data.h"
+#include "data/pg/PgQuery.h"
+#include "report/ReportTexts.h"
+#include "report/preview/PreviewWindow.h"
+#include "tests/app/DefaultLocale.h"
+#include "tests/app/MessageBoxCatcher.h"
+#include "tests/app/TestClock.h"
+#include "tests/support/PgServer.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vetrana {
+namespace {
+
+// Closes every preview as soon as its pages are produced, keeping the texts they showed.
+class PreviewCloser : public QObject
+{
+public:
+    PreviewCloser() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PreviewCloser() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int previews = 0;
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *preview = qobject_cast<PreviewWindow *>(watched);
+        if (preview && event->type() == QEvent::Show && !preview->property("watched").toBool()) {
+            preview->setProperty("watched", true);
+            ++previews;
+            auto *poll = new QTimer(preview);
+            QObject::connect(poll, &QTimer::timeout, preview, [this, preview] {
+                if (preview->producing() || preview->pageCount() == 0)
+                    return;
+                collectTexts(*preview);
+                preview->close();
+            });
+            poll->start(5);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void collectTexts(const PreviewWindow &preview)
+    {
+        for (const Page &page : preview.pages())
+            for (const PageOp &op : page.ops)
+                if (const auto *text = std::get_if<TextOp>(&op))
+                    texts << text->text;
+    }
+};
+
+class PrintCommandTest : public ::testing::Test
+{
+protected:
+    ~PrintCommandTest() override { DM = nullptr; }
+
+    // The data module of the run, created from a settings file beside the executable.
+    void startWith(const QByteArray &settings)
+    {
+        if (!settings.isEmpty())
+            executableFolder.write("vetrana.ini", settings);
+        dataModule = std::make_unique<TDM>(executableFolder.path());
+        DM = dataModule.get();
+        window.useDataModule(*dataModule);
+        runHandler([] { DM->DataModuleCreate(); });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    test::DefaultLocale hungarian{QLocale(QLocale::Hungarian, QLocale::Hungary)};
+    test::TempDir executableFolder;
+    test::TempDir scratchBase;
+    test::TestClock clock{QDateTime(QDate(2026, 1, 31), QTime(9, 15))};
+    TMainForm window{executableFolder.path(), [this] {
+                         return privateFolderIn(scratchBase.path());
+                     }};
+    std::unique_ptr<TDM> dataModule;
+};
+
+TEST_F(PrintCommandTest, WithNoDatabaseConfiguredThePreviewShowsTheEmptyReport)
+{
+    test::MessageBoxCatcher boxes;
+    PreviewCloser closer;
+    startWith({});
+    window.Nyomtatas->trigger();
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(closer.previews, 1);
+    EXPECT_TRUE(closer.texts.contains(settlementSubtitle(QDate(2026, 1, 31))));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(window.isVisible()) << "the command ends with the preview; the window stays";
+}
+
+TEST_F(PrintCommandTest, ARefreshErrorIsShownAndOpensNoPreview)
+{
+    test::MessageBoxCatcher boxes;
+    PreviewCloser closer;
+    // Nothing listens on port 1, so the connection is refused at once.
+    startWith("[DataBase1]\nHost=127.0.0.1\nPort=1\nDatabase=nincs\nProtocol=postgresql-8\n"
+              "User=senki\n");
+    ASSERT_EQ(boxes.boxes().size(), 1u) << "the start-up error";
+    window.Nyomtatas->trigger();
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_TRUE(boxes.boxes().back().text.startsWith("SQL Error: "));
+    EXPECT_EQ(boxes.boxes().back().icon, QMessageBox::Critical);
+    EXPECT_EQ(closer.previews, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor goes with the error";
+}
+
+TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)
+{
+    test::PgServer &server = test::PgServer::instance();
+    server.createDatabase("app_print");
+    server.loadSchema("app_print");
+    server.exec("app_print", R"(
+        INSERT INTO mennyisegi_egyseg VALUES (1, 'db');
+        INSERT INTO tetel (kod, lang_0000040e, sor2, sor3, sor4, mennyisegi_egyseg, tetel_tipus)
+            VALUES (1, 'Műanyag rekesz', 'kék', '', '', 1, 6);
+        INSERT INTO raktar_nevek VALUES (10, 'Saját göngyöleg', 1);
+        INSERT INTO raktar_mozgas_fej VALUES (1, '2026-01-10'), (2, '2026-02-10');
+        INSERT INTO raktar_mozgas (kod, tetel_kod, mennyiseg, netto_osszeg_huf, cel_raktar_kod,
+                                   forras_raktar_kod, fej_kod, csak_fobizonylat_tetel)
+            VALUES (1, 1, 40, 100000, 10, 0, 1, 0), (2, 1, 5, 12500, 10, 0, 2, 0);
+    )");
+    const QString settings = QStringLiteral("[DataBase1]\nHost=%1\nPort=%2\nDatabase=app_print\n"
+                                            "Protocol=postgresql-8\nUser=%3\nPassword=%4\n")
+                                 .arg(server.host())
+                                 .arg(server.port())
+                                 .arg(server.superuser(), server.superuserPassword());
+    test::MessageBoxCatcher boxes;
+    startWith(settings.toUtf8());
+    ASSERT_TRUE(boxes.boxes().empty());
+
+    const struct
+    {
+        QDate date;
+        QString quantity;
+    } cases[] = {
+        {QDate(2026, 1, 31), "40"}, // today, as the window shows it first
+        {QDate(2026, 2, 28), "45"},
+    };
+    for (const auto &c : cases) {
+        window.DateEdit1->setDate(c.date);
+        PreviewCloser closer;
+        window.Nyomtatas->trigger();
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(window.ZQuery1->paramDate("datum"), c.date);
+        EXPECT_EQ(window.ZQuery2->paramDate("datum"), c.date);
+        EXPECT_TRUE(closer.texts.contains(settlementSubtitle(c.date)));
+        EXPECT_TRUE(closer.texts.contains("Műanyag rekesz kék  "))
+            << closer.texts.join('|').toStdString();
+        EXPECT_TRUE(closer.texts.contains(c.quantity)) << closer.texts.join('|').toStdString();
+    }
+}
+
+TEST_F(PrintCommandTest, AFolderThatCannotHoldTheScratchFilesIsReportedAndTheWindowStillOpens)
+{
+    const QString notAFolder = scratchBase.write("file", "x");
+    TMainForm broken(executableFolder.path(), [&] { return privateFolderIn(notAFolder); });
+    test::MessageBoxCatcher boxes;
+    broken.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&broken));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes().front().text, qt_error_string(ENOTDIR) + ".");
+    EXPECT_EQ(broken.DateEdit1->date(), QDate(1899, 12, 30)) << "the later steps are skipped";
+    broken.close();
+    EXPECT_TRUE(QFileInfo(notAFolder).isFile());
+}
+
+TEST_F(PrintCommandTest, ASecondCopyOnTheSameFolderLeavesTheFirstCopysFilesAlone)
+{
+    startWith({});
+    const QString table = window.WinDir + "vetrana.db";
+    ASSERT_TRUE(QFileInfo::exists(table));
+
+    test::MessageBoxCatcher boxes;
+    {
+        TMainForm second(executableFolder.path(),
+                         [this] { return privateFolderIn(scratchBase.path()); });
+        second.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+        EXPECT_EQ(boxes.boxes().size(), 1u) << "the folder is in use";
+        second.close();
+    }
+    EXPECT_TRUE(QFileInfo::exists(table));
+    PreviewCloser closer;
+    window.Nyomtatas->trigger();
+    EXPECT_EQ(closer.previews, 1) << "the first copy goes on working";
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+} // namespace
+} // namespace vetrana
