@@ -25,6 +25,12 @@ if [ "$(id -u)" -eq 0 ]; then
   cluster_run=(runuser -u postgres --)
 fi
 
+# Runs a command as the server's account, from a folder that account may enter. The
+# server is started through here too, so it must not inherit the caller's lock (fd 9).
+cluster_as() {
+  (cd / && "${cluster_run[@]}" "$@" 9>&-)
+}
+
 cluster_bin() {
   local dir
   for dir in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r); do
@@ -39,7 +45,7 @@ cluster_bin() {
 
 # A folder that only the server's account can enter, made by that account.
 cluster_private_folder() {
-  "${cluster_run[@]}" mkdir -p -m 0700 "$1" && "${cluster_run[@]}" chmod 0700 "$1"
+  cluster_as mkdir -p -m 0700 "$1" && cluster_as chmod 0700 "$1"
 }
 
 cluster_create() {
@@ -48,21 +54,21 @@ cluster_create() {
   cluster_folder=$1
   if [ -f "$cluster_folder/data/postmaster.pid" ]; then
     # A server left running by an earlier run that was killed.
-    "${cluster_run[@]}" "$bin/pg_ctl" stop -D "$cluster_folder/data" -m immediate -w >/dev/null 2>&1 || true
+    cluster_as "$bin/pg_ctl" stop -D "$cluster_folder/data" -m immediate -w >/dev/null 2>&1 || true
   fi
   if [ -e "$cluster_folder" ]; then
-    "${cluster_run[@]}" rm -rf "$cluster_folder"
+    cluster_as rm -rf "$cluster_folder"
   fi
   cluster_private_folder "$cluster_folder" || return 1
   # Local connections (the socket in the private folder) by the server's own account
   # only; everything over TCP with a password.
   local out
-  out=$("${cluster_run[@]}" "$bin/initdb" --pgdata "$cluster_folder/data" --auth-local peer \
+  out=$(cluster_as "$bin/initdb" --pgdata "$cluster_folder/data" --auth-local peer \
     --auth-host scram-sha-256 --encoding UTF8 --locale C.UTF-8 --no-sync --no-instructions 2>&1) || {
     echo "$out" >&2
     return 1
   }
-  "${cluster_run[@]}" tee -a "$cluster_folder/data/postgresql.conf" >/dev/null <<EOF
+  cluster_as tee -a "$cluster_folder/data/postgresql.conf" >/dev/null <<EOF
 listen_addresses = '127.0.0.1'
 unix_socket_directories = '$cluster_folder'
 password_encryption = 'scram-sha-256'
@@ -84,7 +90,7 @@ cluster_start() {
   for attempt in 1 2 3 4 5 6 7 8; do
     port=$((20000 + RANDOM % 40000))
     cluster_port_taken "$port" && continue
-    if "${cluster_run[@]}" "$bin/pg_ctl" start -D "$cluster_folder/data" -w -t 60 \
+    if cluster_as "$bin/pg_ctl" start -D "$cluster_folder/data" -w -t 60 \
       -l "$cluster_folder/server.log" -o "-p $port" >/dev/null; then
       cluster_port=$port
       return 0
@@ -92,7 +98,7 @@ cluster_start() {
     # Another process may have taken the port in the meantime; try another one.
   done
   echo "cluster: the server did not start; its log:" >&2
-  "${cluster_run[@]}" cat "$cluster_folder/server.log" >&2 || true
+  cluster_as cat "$cluster_folder/server.log" >&2 || true
   return 1
 }
 
@@ -101,21 +107,21 @@ cluster_stop() {
   [ -n "$cluster_folder" ] || return 0
   [ -f "$cluster_folder/data/postmaster.pid" ] || return 0
   bin=$(cluster_bin) || return 1
-  "${cluster_run[@]}" "$bin/pg_ctl" stop -D "$cluster_folder/data" -m fast -w -t 60 >/dev/null 2>&1 ||
-    "${cluster_run[@]}" "$bin/pg_ctl" stop -D "$cluster_folder/data" -m immediate -w >/dev/null 2>&1 ||
+  cluster_as "$bin/pg_ctl" stop -D "$cluster_folder/data" -m fast -w -t 60 >/dev/null 2>&1 ||
+    cluster_as "$bin/pg_ctl" stop -D "$cluster_folder/data" -m immediate -w >/dev/null 2>&1 ||
     true
 }
 
 cluster_remove() {
   cluster_stop
-  [ -n "$cluster_folder" ] && [ -d "$cluster_folder" ] && "${cluster_run[@]}" rm -rf "$cluster_folder"
+  [ -n "$cluster_folder" ] && [ -d "$cluster_folder" ] && cluster_as rm -rf "$cluster_folder"
   cluster_folder=
 }
 
 cluster_psql() {
   local bin
   bin=$(cluster_bin) || return 1
-  "${cluster_run[@]}" "$bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$cluster_folder" -p "$cluster_port" \
+  cluster_as "$bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$cluster_folder" -p "$cluster_port" \
     -d postgres "$@"
 }
 
