@@ -1,0 +1,318 @@
+#include "report/ReportTexts.h"
+#include "tests/preview/PreviewFixture.h"
+#include "tests/report/ReportFixture.h"
+#include "tests/support/CupsServer.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vetrana {
+namespace {
+
+const QString queue = QStringLiteral("vetrana");
+
+// The print service must run before anything asks for printers.
+class PrintServiceEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { test::CupsServer::instance().addPdfQueue(queue); }
+};
+
+const testing::Environment *const printService
+    = testing::AddGlobalTestEnvironment(new PrintServiceEnvironment);
+
+// A printed job as pdftotext and pdfinfo read it.
+struct PrintedJob
+{
+    QStringList pages;
+    QString info;
+    QString boxes;
+
+    // The size in points of the first word with the text given.
+    QSizeF wordBox(const QString &word) const
+    {
+        const QRegularExpression pattern(
+            QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"([0-9.]+)\">%1</word>")
+                .arg(QRegularExpression::escape(word)));
+        const QRegularExpressionMatch m = pattern.match(boxes);
+        if (!m.hasMatch())
+            return {};
+        return QSizeF(m.captured(3).toDouble() - m.captured(1).toDouble(),
+                      m.captured(4).toDouble() - m.captured(2).toDouble());
+    }
+
+    int pageCount() const { return int(pages.size()); }
+    QString text() const { return pages.join(QLatin1Char('\f')); }
+};
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.waitForFinished();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+PrintedJob takePrintedJob()
+{
+    const QByteArray pdf = test::CupsServer::instance().takeOutput(queue);
+    if (pdf.isEmpty())
+        return {};
+    const test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("job.pdf"), pdf);
+    PrintedJob job;
+    QString text = runTool(QStringLiteral("pdftotext"),
+                           {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (text.endsWith(QLatin1Char('\f')))
+        text.chop(1);
+    job.pages = text.split(QLatin1Char('\f'));
+    job.info = runTool(QStringLiteral("pdfinfo"), {path});
+    job.boxes = runTool(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    return job;
+}
+
+void trigger(PreviewWindow &window, const char *command)
+{
+    window.findChild<QAction *>(QString::fromLatin1(command))->trigger();
+}
+
+class PrintTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+        test::CupsServer::instance().takeOutput(queue);
+    }
+
+    // Prints from a finished preview of rows and returns the job with the preview's pages.
+    PrintedJob printFromPreview(MemoryRowSource &rows, std::vector<Page> *shown = nullptr)
+    {
+        test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+            const std::vector<Page> before = window.pages();
+            const int page = window.currentPage();
+            trigger(window, "print");
+            EXPECT_EQ(window.pages(), before) << "printing changed the preview";
+            EXPECT_EQ(window.currentPage(), page);
+            EXPECT_TRUE(window.isVisible());
+            if (shown)
+                *shown = before;
+        });
+        return takePrintedJob();
+    }
+
+    PrinterSettings rangeOf(int from, int to) const
+    {
+        PrinterSettings settings = report.printerSettings();
+        settings.fromPage = from;
+        settings.toPage = to;
+        return settings;
+    }
+
+    test::FixedClock clock{QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0))};
+    QuickRep1 report;
+};
+
+TEST_F(PrintTest, TheWholeReportPrintsAsOneJobOnTheDefaultPrinter)
+{
+    MemoryRowSource rows = test::twoGroups(150, 60);
+    std::vector<Page> shown;
+    const PrintedJob job = printFromPreview(rows, &shown);
+    ASSERT_EQ(shown.size(), 5u);
+    ASSERT_EQ(job.pageCount(), 5) << job.info.toStdString();
+    EXPECT_TRUE(job.info.contains(QStringLiteral("Page size:       595 x 842 pts (A4)")))
+        << job.info.toStdString();
+    EXPECT_TRUE(job.pages[0].contains(QStringLiteral("Elszámolás dátum: 2026.12.18.")));
+    EXPECT_TRUE(job.pages[0].contains(QStringLiteral("Saját 1 ")));
+    EXPECT_TRUE(job.pages[4].contains(QStringLiteral("Idegen 60")));
+    EXPECT_TRUE(job.pages[4].contains(QStringLiteral("Végösszesen:")));
+    EXPECT_TRUE(job.pages[4].contains(QStringLiteral("165 060"))) << job.pages[4].toStdString();
+}
+
+TEST_F(PrintTest, ARangeOfTwoToThreePrintsOnlyThoseAndStaysInForceForTheNextPreview)
+{
+    report.setPrinterSettings(rangeOf(2, 3));
+    MemoryRowSource rows = test::twoGroups(150, 60);
+    const PrintedJob first = printFromPreview(rows);
+    ASSERT_EQ(first.pageCount(), 2) << first.text().toStdString();
+    EXPECT_TRUE(first.pages[0].contains(QStringLiteral("Saját 49")));
+    EXPECT_FALSE(first.text().contains(QStringLiteral("Saját 48")));
+    EXPECT_TRUE(first.pages[1].contains(QStringLiteral("Saját 150")));
+    EXPECT_FALSE(first.text().contains(QStringLiteral("Végösszesen:")));
+
+    std::vector<Page> shown;
+    const PrintedJob again = printFromPreview(rows, &shown);
+    EXPECT_EQ(shown.size(), 5u) << "the preview shows every page whatever the range";
+    EXPECT_EQ(again.pageCount(), 2);
+
+    report.setPrinterSettings(rangeOf(0, 0));
+    EXPECT_EQ(printFromPreview(rows).pageCount(), 5);
+}
+
+TEST_F(PrintTest, TwoCopiesAreMadeByThePrintServiceAndNotRepeatedToo)
+{
+    PrinterSettings settings = report.printerSettings();
+    settings.copies = 2;
+    settings.collate = true;
+    report.setPrinterSettings(settings);
+    MemoryRowSource rows = test::twoGroups(60, 10);
+    const PrintedJob job = printFromPreview(rows);
+    ASSERT_EQ(job.pageCount(), 4) << job.info.toStdString();
+    EXPECT_EQ(job.pages[0], job.pages[2]);
+    EXPECT_EQ(job.pages[1], job.pages[3]);
+}
+
+TEST_F(PrintTest, LandscapeLaysOutLaterProductionsOnAWideSheet)
+{
+    PrinterSettings settings = report.printerSettings();
+    settings.orientation = QPageLayout::Landscape;
+    report.setPrinterSettings(settings);
+    MemoryRowSource rows = test::twoGroups(60, 10);
+    std::vector<Page> shown;
+    const PrintedJob job = printFromPreview(rows, &shown);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].sheetMm, QSizeF(297, 210));
+    // 33 rows fit a landscape page 1, 37 each later one.
+    EXPECT_EQ(shown.size(), 3u);
+    ASSERT_EQ(job.pageCount(), 3);
+    // The service turns a landscape job onto the portrait A4 sheet: the title runs upwards.
+    EXPECT_TRUE(job.info.contains(QStringLiteral("Page size:       595 x 842 pts (A4)")));
+    const QSizeF title = job.wordBox(QStringLiteral("Vetrana"));
+    EXPECT_GT(title.height(), 2 * title.width()) << job.info.toStdString();
+}
+
+TEST_F(PrintTest, APrintAMinuteLaterShowsTheLaterTimeWithTheSameRows)
+{
+    MemoryRowSource rows = test::twoGroups(30, 10);
+    const QDateTime opened = clock.now();
+    const QDateTime later = opened.addSecs(60);
+    std::vector<Page> shown;
+    test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        shown = window.pages();
+        clock.set(later);
+        trigger(window, "print");
+    });
+    const PrintedJob job = takePrintedJob();
+    ASSERT_EQ(job.pageCount(), 1);
+    EXPECT_TRUE(test::textsOf(shown).contains(footerDateTime(opened)));
+    EXPECT_FALSE(test::textsOf(shown).contains(footerDateTime(later)));
+    EXPECT_TRUE(job.text().contains(footerDateTime(later))) << job.text().toStdString();
+    EXPECT_FALSE(job.text().contains(footerDateTime(opened)));
+    for (const QString &row : {QStringLiteral("Saját 30"), QStringLiteral("Idegen 10"),
+                               QStringLiteral("32 512"), QStringLiteral("2 500")})
+        EXPECT_TRUE(job.text().contains(row)) << row.toStdString();
+}
+
+TEST_F(PrintTest, CancelStopsBeforeTheNextRowAndThePagesDoneStillPrint)
+{
+    MemoryRowSource rows(test::stockRows(1, 20000, QStringLiteral("Rekesz")));
+    int cancelledAt = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *progress = qApp->findChild<QProgressDialog *>(QStringLiteral("printProgress"));
+        if (!progress)
+            progress = report.previewWindow()
+                ? report.previewWindow()->findChild<QProgressDialog *>(
+                    QStringLiteral("printProgress"))
+                : nullptr;
+        if (progress && progress->isVisible() && progress->value() >= 1 && cancelledAt < 0) {
+            EXPECT_TRUE(progress->windowFlags() & Qt::WindowStaysOnTopHint);
+            cancelledAt = progress->value();
+            progress->cancel();
+        }
+    });
+    std::vector<Page> shown;
+    test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        shown = window.pages();
+        watch.start();
+        trigger(window, "print");
+        watch.stop();
+    });
+    const PrintedJob job = takePrintedJob();
+    EXPECT_GE(cancelledAt, 1);
+    ASSERT_GE(job.pageCount(), 1);
+    EXPECT_LT(job.pageCount(), int(shown.size()));
+    // The page the cancel fell on was finished with its footer.
+    EXPECT_TRUE(job.pages.last().contains(footerDateTime(clock.now())));
+    EXPECT_TRUE(job.pages.last().contains(QString::number(job.pageCount())));
+    EXPECT_FALSE(job.text().contains(QStringLiteral("Végösszesen:")));
+}
+
+TEST_F(PrintTest, PrinterSetupShowsTheSystemDialogOnTheStoredSettings)
+{
+    MemoryRowSource rows = test::twoGroups(150, 60);
+    report.setPrinterSettings(rangeOf(2, 3));
+    const PrinterSettings before = report.printerSettings();
+    test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        int minPage = 0;
+        int maxPage = 0;
+        int from = 0;
+        int to = 0;
+        QTimer watch;
+        watch.setInterval(0);
+        bool accept = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            minPage = dialog->minPage();
+            maxPage = dialog->maxPage();
+            from = dialog->printer()->fromPage();
+            to = dialog->printer()->toPage();
+            accept ? dialog->accept() : dialog->reject();
+        });
+        watch.start();
+        trigger(window, "printerSetup");
+        EXPECT_EQ(minPage, 1);
+        EXPECT_EQ(maxPage, 5);
+        EXPECT_EQ(from, 2);
+        EXPECT_EQ(to, 3);
+        EXPECT_EQ(report.printerSettings().fromPage, before.fromPage);
+        EXPECT_FALSE(report.printerSettings().collate.has_value()) << "cancel stored settings";
+
+        accept = true;
+        trigger(window, "printerSetup");
+        EXPECT_EQ(report.printerSettings().printerName, queue);
+        EXPECT_EQ(report.printerSettings().copies, 1);
+        EXPECT_TRUE(report.printerSettings().collate.has_value());
+    });
+}
+
+TEST_F(PrintTest, WithNoPrinterInstalledPrintAndSetupDoNothing)
+{
+    test::CupsServer::instance().removeQueue(queue);
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty());
+    MemoryRowSource rows = test::twoGroups(30, 10);
+    bool sawAWindow = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget())
+            sawAWindow = true;
+    });
+    test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        watch.start();
+        trigger(window, "print");
+        trigger(window, "printerSetup");
+        watch.stop();
+        EXPECT_EQ(window.pageCount(), 1);
+    });
+    test::CupsServer::instance().addPdfQueue(queue);
+    EXPECT_FALSE(sawAWindow);
+    EXPECT_EQ(takePrintedJob().pageCount(), 0);
+}
+
+} // namespace
+} // namespace vetrana
