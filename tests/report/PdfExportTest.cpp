@@ -137,7 +137,8 @@ TEST_F(PdfExportTest, LandscapePagesGetALandscapeSheet)
     EXPECT_TRUE(
         text.contains(QRegularExpression("Page size: +84[12](\\.\\d*)? x 595(\\.\\d*)? pts")))
         << text.toStdString();
-    const auto ones = wordsNamed(wordsOf(path), 1, "1");
+    const auto words = wordsOf(path);
+    const auto ones = wordsNamed(words, 1, "1");
     ASSERT_FALSE(ones.empty());
     const Word *pageNumber = ones.back();
     EXPECT_NEAR(pageNumber->boxMm.top(), 195.5 + 0.53, 0.5);
