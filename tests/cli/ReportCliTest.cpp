@@ -1,0 +1,311 @@
+#include "report/Page.h"
+#include "report/PageFile.h"
+#include "tests/support/PgServer.h"
+#include "tests/support/TempDir.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vetrana {
+namespace {
+
+const QString stockDatabase = QStringLiteral("cli_stock");
+
+// A pallet received into the own warehouse in November and again in December, crates held
+// for others in November: on 30 November the report shows 12 pallets and 40 crates.
+const char *const ledger = R"(
+INSERT INTO mennyisegi_egyseg VALUES (1, 'db');
+INSERT INTO raktar_nevek VALUES (0, 'nincs', 1), (1, 'Központi raktár', 1),
+    (5, 'Idegen göngyöleg', 5);
+INSERT INTO tetel VALUES
+    (10, 'EUR raklap', '800x1200 mm', NULL, 'fa', 1, 6),
+    (11, 'Sörösrekesz', 'zöld', NULL, NULL, 1, 6);
+INSERT INTO raktar_mozgas_fej VALUES (1, '2026-11-10'), (2, '2026-12-05');
+INSERT INTO raktar_mozgas VALUES
+    (1, 1, 10, 12, 1234567.40, 0, 0, 1, 0, 1, 0, 0, 0),
+    (2, 2, 11, 40, 8000.00, 0, 0, 5, 0, 1, 0, 0, 0),
+    (3, 3, 10, 100, 50000.00, 0, 0, 1, 0, 2, 0, 0, 0);
+)";
+
+struct Result
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs vetrana-report with a home, runtime and cache folder of the test's own, under
+// Hungarian settings and with no display platform named.
+class ReportCli : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        test::PgServer &server = test::PgServer::instance();
+        server.createDatabase(stockDatabase);
+        server.loadSchema(stockDatabase);
+        server.exec(stockDatabase, QString::fromUtf8(ledger));
+    }
+
+    static QString settingsFor(const QString &host, int port)
+    {
+        const test::PgServer &server = test::PgServer::instance();
+        return QStringLiteral("[DataBase1]\nHost=%1\nPort=%2\nDatabase=%3\nProtocol=postgresql\n"
+                              "User=%4\nPassword=%5\n")
+            .arg(host)
+            .arg(port)
+            .arg(stockDatabase, server.superuser(), server.superuserPassword());
+    }
+
+    QString serverSettings() const
+    {
+        const test::PgServer &server = test::PgServer::instance();
+        return m_dir.write("vetrana.ini", settingsFor(server.host(), server.port()).toUtf8());
+    }
+
+    QString runtimeFolder() const { return m_dir.file("run"); }
+
+    Result run(const QStringList &arguments) const
+    {
+        QDir().mkpath(runtimeFolder());
+        ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0700);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.insert("HOME", m_dir.path());
+        environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
+        environment.insert("XDG_CACHE_HOME", m_dir.file("cache"));
+        environment.insert("LC_ALL", "hu_HU.UTF-8");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(VETRANA_REPORT_BINARY), arguments);
+        EXPECT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
+        Result result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    Result report(const QString &outName, const QString &date = QStringLiteral("2026-11-30"))
+    {
+        return run({"--ini", serverSettings(), "--date", date, "--out", m_dir.file(outName)});
+    }
+
+    static QString pdfText(const QString &path)
+    {
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-layout", path, "-"});
+        EXPECT_TRUE(pdftotext.waitForFinished(60000));
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+
+    test::TempDir m_dir;
+};
+
+// The Hungarian group separator is a no-break space; pdftotext may give either kind.
+QString plainSpaces(QString text)
+{
+    return text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+}
+
+std::string show(const Result &result)
+{
+    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3")
+        .arg(result.exitCode)
+        .arg(result.out, result.err)
+        .toStdString();
+}
+
+TEST_F(ReportCli, WritesThePrinterPagesAsPdf)
+{
+    const Result result = report("zaras.pdf");
+    ASSERT_EQ(result.exitCode, 0) << show(result);
+    const QString text = plainSpaces(pdfText(m_dir.file("zaras.pdf")));
+
+    const QLocale hungarian(QLocale::Hungarian, QLocale::Hungary);
+    const QString date = hungarian.toString(QDate(2026, 11, 30), QLocale::ShortFormat);
+    EXPECT_TRUE(text.contains("Vetrana")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Elszámolás dátum: ") + date)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Saját göngyöleg készlet"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("EUR raklap 800x1200 mm"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1 234 567"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Sörösrekesz zöld"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Végösszesen:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1 242 567"))) << text.toStdString();
+    // Standard error is no terminal here: no progress line, and nothing else to say.
+    EXPECT_TRUE(result.err.isEmpty()) << show(result);
+}
+
+TEST_F(ReportCli, TheSettlementDateChoosesTheMovements)
+{
+    const Result result = report("december.pdf", "2026-12-31");
+    ASSERT_EQ(result.exitCode, 0) << show(result);
+    const QString text = plainSpaces(pdfText(m_dir.file("december.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1 284 567"))) << text.toStdString();
+}
+
+TEST_F(ReportCli, WritesTheSummaryAsWorkbook)
+{
+    const Result result = report("zaras.xlsx");
+    ASSERT_EQ(result.exitCode, 0) << show(result);
+    QProcess unzip;
+    unzip.start("unzip", {"-p", m_dir.file("zaras.xlsx"), "xl/sharedStrings.xml"});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(strings.contains(QStringLiteral("EUR raklap"))) << strings.toStdString();
+    EXPECT_TRUE(
+        strings.contains(QStringLiteral("Itt lévő, más tulajdonában levő göngyöleg készlet")))
+        << strings.toStdString();
+}
+
+TEST_F(ReportCli, WritesPagesThatLoadBack)
+{
+    const Result result = report("zaras.vtp");
+    ASSERT_EQ(result.exitCode, 0) << show(result);
+    const std::vector<Page> pages = PageFile::load(m_dir.file("zaras.vtp"));
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList texts;
+    for (const PageOp &op : pages.front().ops)
+        if (const auto *text = std::get_if<TextOp>(&op))
+            texts << plainSpaces(text->text);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Végösszesen:"))) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("1 242 567")), 1) << texts.join('|').toStdString();
+}
+
+TEST_F(ReportCli, LeavesTheWindowsScratchFilesAloneAndRemovesItsOwn)
+{
+    const QString windowFolder = runtimeFolder() + QStringLiteral("/vetrana");
+    QDir().mkpath(windowFolder);
+    ::chmod(QFile::encodeName(windowFolder).constData(), 0700);
+    const QStringList windowFiles{"PARADOX.LCK", "vetrana.db"};
+    for (const QString &name : windowFiles) {
+        QFile file(windowFolder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the window's");
+    }
+
+    const Result result = report("zaras.pdf");
+    ASSERT_EQ(result.exitCode, 0) << show(result);
+
+    EXPECT_EQ(QDir(windowFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              windowFiles);
+    for (const QString &name : windowFiles) {
+        QFile file(windowFolder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "the window's") << name.toStdString();
+    }
+}
+
+TEST_F(ReportCli, HelpAndVersion)
+{
+    const Result help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0) << show(help);
+    EXPECT_TRUE(help.out.startsWith("Használat: vetrana-report [--ini FÁJL]")) << show(help);
+
+    const Result version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0) << show(version);
+    EXPECT_EQ(version.out, "vetrana-report 1.0.0\n") << show(version);
+}
+
+TEST_F(ReportCli, UsageErrorsExitWithTwoAndWriteNothing)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char *message;
+    };
+    const QString out = m_dir.file("zaras.pdf");
+    const Case cases[] = {
+        {{}, "--out"},
+        {{"--date", "2026-11-30"}, "--out"},
+        {{"--date", "2026-13-01", "--out", out}, "2026-13-01"},
+        {{"--date", "30.11.2026", "--out", out}, "30.11.2026"},
+        {{"--date"}, "--date"},
+        {{"--verbose", "--out", out}, "--verbose"},
+        {{"zaras.pdf"}, "zaras.pdf"},
+        {{"--out", m_dir.file("zaras.doc")}, "zaras.doc"},
+        {{"--out", m_dir.file("zaras")}, "zaras"},
+    };
+    for (const Case &c : cases) {
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << show(result);
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << show(result);
+        EXPECT_TRUE(result.err.contains("Használat: vetrana-report")) << show(result);
+        EXPECT_TRUE(result.out.isEmpty()) << show(result);
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"zaras*"}), QStringList());
+}
+
+// A port nobody listens on: taken from the system, then given back.
+int closedPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr *>(&address), length);
+    ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(socket);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(ReportCli, FailuresExitWithOneAndLeaveTheOutputAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        QString settings;
+        QString message;
+    };
+    const QString fifo = m_dir.file("pipe.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString unreachable
+        = m_dir.write("unreachable.ini", settingsFor("127.0.0.1", closedPort()).toUtf8());
+    const QString noPort = m_dir.write(
+        "noport.ini", "[DataBase1]\nHost=127.0.0.1\nDatabase=x\nProtocol=postgresql\n");
+    const QString noDriver = m_dir.write("nodriver.ini", "[DataBase1]\nDatabase=x\nPort=0\n");
+    const Case cases[] = {
+        {"unreachable server", unreachable, "SQL Error: "},
+        {"port without value", noPort, "'' is not a valid integer value."},
+        {"no driver", noDriver, "Requested database driver was not found."},
+        {"settings file unreadable", fifo,
+         QStringLiteral("Betöltés hiba: %1 fájl betöltése megszakadt!").arg(fifo)},
+        {"settings file missing", m_dir.file("missing.ini"), "missing.ini"},
+    };
+    const QString out = m_dir.write("zaras.pdf", "last month's report");
+    for (const Case &c : cases) {
+        const Result result = run({"--ini", c.settings, "--out", out});
+        EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << show(result);
+        EXPECT_TRUE(result.err.contains(c.message)) << c.name << "\n" << show(result);
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "last month's report") << c.name;
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"zaras*"}), QStringList{"zaras.pdf"});
+}
+
+TEST_F(ReportCli, AnOutputThatCannotBeWrittenExitsWithOne)
+{
+    for (const char *name : {"zaras.pdf", "zaras.vtp", "zaras.xlsx"}) {
+        const Result result = report(QStringLiteral("missing-folder/") + QLatin1String(name));
+        EXPECT_EQ(result.exitCode, 1) << name << "\n" << show(result);
+        EXPECT_TRUE(result.err.contains("missing-folder")) << name << "\n" << show(result);
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file("missing-folder")));
+}
+
+} // namespace
+} // namespace vetrana
