@@ -28,7 +28,7 @@ MemoryRowSource twoGroups(int own, int others)
 
 void withFinishedPreview(QuickRep1 &report, RowSource &rows,
                          const std::function<void(PreviewWindow &)> &body,
-                         ReportProducer::BeforePrint hook)
+                         ReportProducer::BeforePrint hook, QDate settlementDate)
 {
     bool ran = false;
     QTimer poll;
@@ -44,7 +44,7 @@ void withFinishedPreview(QuickRep1 &report, RowSource &rows,
             window->close();
     });
     poll.start();
-    report.preview(rows, std::move(hook));
+    report.preview(rows, std::move(hook), settlementDate);
     EXPECT_TRUE(ran) << "the preview returned before its pages were produced";
 }
 

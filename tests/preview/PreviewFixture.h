@@ -22,7 +22,8 @@ MemoryRowSource twoGroups(int own, int others);
 // closes it, as a user would; returns once the preview has returned.
 void withFinishedPreview(QuickRep1 &report, RowSource &rows,
                          const std::function<void(PreviewWindow &)> &body,
-                         ReportProducer::BeforePrint hook = subtitleHook());
+                         ReportProducer::BeforePrint hook = subtitleHook(),
+                         QDate settlementDate = {});
 
 // Runs action soon, from the event loop of whatever modal window is open by then.
 void soon(std::function<void()> action);

@@ -5,6 +5,9 @@
 #include "tests/support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -331,6 +334,79 @@ TEST_F(PreviewWindowTest, ACorruptFileShowsTheErrorBoxAndLeavesThePreviewAsItWas
         EXPECT_EQ(window.currentPage(), 2);
     });
 }
+
+TEST_F(PreviewWindowTest, GoToPageAsksForANumberWithinThePagesProduced)
+{
+    MemoryRowSource rows = test::twoGroups(150, 60);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        int maximum = 0;
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            maximum = dialog->intMaximum();
+            dialog->setIntValue(4);
+            dialog->accept();
+        });
+        answer.start();
+        window.findChild<QAction *>(QStringLiteral("goToPage"))->trigger();
+        EXPECT_EQ(maximum, 5);
+        EXPECT_EQ(window.currentPage(), 4);
+    });
+}
+
+struct SaveCase
+{
+    const char *name;
+    const char *filterStart;
+    const char *suffix;
+    QByteArray magic;
+};
+
+class PreviewSaveDialog : public PreviewWindowTest, public testing::WithParamInterface<SaveCase>
+{
+};
+
+TEST_P(PreviewSaveDialog, TheFileTypeChosenDecidesTheFormat)
+{
+    const test::TempDir dir;
+    MemoryRowSource rows = test::twoGroups(20, 5);
+    withFinishedPreview(
+        report, rows,
+        [&](PreviewWindow &window) {
+            QStringList filters;
+            QTimer answer;
+            answer.setInterval(0);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                filters = dialog->nameFilters();
+                for (const QString &filter : filters) {
+                    if (filter.startsWith(QString::fromUtf8(GetParam().filterStart)))
+                        dialog->selectNameFilter(filter);
+                }
+                dialog->selectFile(dir.file(QStringLiteral("december")));
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            answer.start();
+            window.findChild<QAction *>(QStringLiteral("savePages"))->trigger();
+            EXPECT_EQ(filters.size(), 3);
+        },
+        test::subtitleHook(), QDate(2026, 12, 18));
+    QFile saved(dir.file(QStringLiteral("december.") + QString::fromLatin1(GetParam().suffix)));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << saved.fileName().toStdString();
+    EXPECT_TRUE(saved.readAll().startsWith(GetParam().magic));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreviewSaveDialog,
+    testing::Values(SaveCase{"Pages", "Vetrana", "vtp", QByteArray("VTRNPAGE")},
+                    SaveCase{"Pdf", "PDF", "pdf", QByteArray("%PDF")},
+                    SaveCase{"Workbook", "Excel", "xlsx", QByteArray("PK")}),
+    [](const testing::TestParamInfo<SaveCase> &info) { return info.param.name; });
 
 } // namespace
 } // namespace vetrana

@@ -290,6 +290,34 @@ TEST_F(PrintTest, PrinterSetupShowsTheSystemDialogOnTheStoredSettings)
     });
 }
 
+TEST_F(PrintTest, WhilePagesAreProducedTheSetupRangeMayNameAnyPageAndPrintDoesNothing)
+{
+    MemoryRowSource rows(test::stockRows(1, 200000, QStringLiteral("Rekesz")));
+    int maxPage = 0;
+    bool producingThroughout = false;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            maxPage = dialog->maxPage();
+            dialog->reject();
+        }
+    });
+    answer.start();
+    test::soon([&] {
+        PreviewWindow *window = report.previewWindow();
+        trigger(*window, "printerSetup");
+        window->findChild<QAction *>(QStringLiteral("print"))->setEnabled(true);
+        trigger(*window, "print");
+        producingThroughout = window->producing();
+        window->close();
+    });
+    report.preview(rows, test::subtitleHook());
+    EXPECT_GE(maxPage, 99999);
+    EXPECT_TRUE(producingThroughout);
+    EXPECT_EQ(takePrintedJob().pageCount(), 0);
+}
+
 TEST_F(PrintTest, WithNoPrinterInstalledPrintAndSetupDoNothing)
 {
     test::CupsServer::instance().removeQueue(queue);
