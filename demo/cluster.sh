@@ -3,6 +3,7 @@
 # nothing else in motion.
 #
 #   cluster_create FOLDER    a new cluster in FOLDER (removed first if it exists)
+#   cluster_config LINE...   adds settings to the cluster's postgresql.conf
 #   cluster_start            starts it on 127.0.0.1 and a free port ($cluster_port)
 #   cluster_stop             stops it (safe to call at any time, also twice)
 #   cluster_remove           stops it and removes its folder
@@ -77,6 +78,10 @@ fsync = off
 synchronous_commit = off
 full_page_writes = off
 EOF
+}
+
+cluster_config() {
+  printf '%s\n' "$@" | cluster_as tee -a "$cluster_folder/data/postgresql.conf" >/dev/null
 }
 
 # True when something accepts connections on the port.
