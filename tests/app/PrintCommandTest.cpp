@@ -146,23 +146,31 @@ TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)
 
     const struct
     {
-        QDate date;
-        QString quantity;
+        QDate shown; // invalid: the field is cleared
+        QDate selected;
+        QString quantity; // empty: the item has no stock on that day
     } cases[] = {
-        {QDate(2026, 1, 31), "40"}, // today, as the window shows it first
-        {QDate(2026, 2, 28), "45"},
+        {QDate(2026, 1, 31), QDate(2026, 1, 31), "40"}, // today, as the window shows it first
+        {QDate(2026, 2, 28), QDate(2026, 2, 28), "45"},
+        {QDate(2026, 1, 9), QDate(2026, 1, 9), ""},
+        {QDate(), QDate(1899, 12, 30), ""},
     };
     for (const auto &c : cases) {
-        window.DateEdit1->setDate(c.date);
+        const std::string when = c.selected.toString(Qt::ISODate).toStdString();
+        window.DateEdit1->setDate(c.shown);
         PreviewCloser closer;
         window.Nyomtatas->trigger();
-        EXPECT_TRUE(boxes.boxes().empty());
-        EXPECT_EQ(window.ZQuery1->paramDate("datum"), c.date);
-        EXPECT_EQ(window.ZQuery2->paramDate("datum"), c.date);
-        EXPECT_TRUE(closer.texts.contains(settlementSubtitle(c.date)));
-        EXPECT_TRUE(closer.texts.contains("Műanyag rekesz kék  "))
-            << closer.texts.join('|').toStdString();
-        EXPECT_TRUE(closer.texts.contains(c.quantity)) << closer.texts.join('|').toStdString();
+        EXPECT_TRUE(boxes.boxes().empty()) << when;
+        EXPECT_EQ(window.ZQuery1->paramDate("datum"), c.selected) << when;
+        EXPECT_EQ(window.ZQuery2->paramDate("datum"), c.selected) << when;
+        EXPECT_EQ(closer.previews, 1) << when;
+        EXPECT_TRUE(closer.texts.contains(settlementSubtitle(c.selected))) << when;
+        const QString texts = closer.texts.join('|');
+        EXPECT_EQ(closer.texts.contains("Műanyag rekesz kék  "), !c.quantity.isEmpty())
+            << when << " " << texts.toStdString();
+        if (!c.quantity.isEmpty()) {
+            EXPECT_TRUE(closer.texts.contains(c.quantity)) << when << " " << texts.toStdString();
+        }
     }
 }
 
