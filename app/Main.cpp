@@ -113,10 +113,8 @@ void TMainForm::buildDataComponents()
         query->setBeforeOpen([this](PgQuery &opened) { ZQuery1BeforeOpen(opened); });
 
     Database_temp = new LocalDatabase(this);
-    Database_temp->setObjectName(QStringLiteral("Database_temp"));
     configureScratchDatabase(*Database_temp);
     Table_temp = new LocalTable(this);
-    Table_temp->setObjectName(QStringLiteral("Table_temp"));
     configureScratchTable(*Table_temp, *Database_temp);
 
     Query_ossz = new SummaryQuery(this);

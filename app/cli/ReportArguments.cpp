@@ -11,11 +11,15 @@ QString takeValue(const QStringList &arguments, qsizetype &i, const QString &opt
 {
     const QString &argument = arguments[i];
     const qsizetype equals = argument.indexOf(u'=');
+    QString value;
     if (equals >= 0)
-        return argument.mid(equals + 1);
-    if (i + 1 >= arguments.size())
+        value = argument.mid(equals + 1);
+    else if (i + 1 < arguments.size())
+        value = arguments[++i];
+    // An empty value would silently stand for the default.
+    if (value.isEmpty())
         throw UsageError(QStringLiteral("Hiányzó érték: %1").arg(option));
-    return arguments[++i];
+    return value;
 }
 
 QDate parseDate(const QString &text)
@@ -48,7 +52,6 @@ ReportArguments parseReportArguments(const QStringList &arguments, QDate today)
 {
     ReportArguments result;
     result.date = today;
-    bool haveOut = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         const QString option = argument.section(u'=', 0, 0);
@@ -66,12 +69,11 @@ ReportArguments parseReportArguments(const QStringList &arguments, QDate today)
             result.date = parseDate(takeValue(arguments, i, option));
         } else if (option == u"--out") {
             result.outPath = takeValue(arguments, i, option);
-            haveOut = true;
         } else {
             throw UsageError(QStringLiteral("Ismeretlen argumentum: %1").arg(argument));
         }
     }
-    if (!haveOut || result.outPath.isEmpty())
+    if (result.outPath.isEmpty())
         throw UsageError(QStringLiteral("Hiányzik a kimeneti fájl (--out)"));
     result.kind = outputKindFor(result.outPath);
     return result;

@@ -55,8 +55,7 @@ public:
         if (percent == m_percent)
             return;
         m_percent = percent;
-        m_console.progress(
-            QStringLiteral("Oldalak készítése: %1% (%2 oldal)").arg(percent).arg(m_pages.size()));
+        m_console.progress(QStringLiteral("Oldalak készítése: %1%").arg(percent));
     }
 
     std::vector<Page> takePages() { return std::move(m_pages); }
@@ -194,6 +193,7 @@ std::vector<Page> ReportRun::producePages()
             produced.setItemText(QStringLiteral("QRLabel_szuro"), settlementSubtitle(date));
         });
     producer.run();
+    m_console.progress(QStringLiteral("Írás: %1 oldal").arg(producer.pageCount()));
     return sink.takePages();
 }
 

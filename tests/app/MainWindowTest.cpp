@@ -5,6 +5,11 @@
 #include "app/QtTranslations.h"
 #include "data/ScratchFiles.h"
 #include "data/data.h"
+#include "data/local/LocalDatabase.h"
+#include "data/local/LocalTable.h"
+#include "data/pg/PgQuery.h"
+#include "report/SummaryQuery.h"
+#include "report/preview/QuickRep1.h"
 #include "tests/app/DefaultLocale.h"
 #include "tests/app/MessageBoxCatcher.h"
 #include "tests/app/TestClock.h"
@@ -185,6 +190,28 @@ TEST_F(MainWindowTest, ShowsItsCaptionsAndCommands)
         EXPECT_TRUE(button->font().bold());
         EXPECT_EQ(button->font().pixelSize(), 11);
     }
+}
+
+TEST_F(MainWindowTest, OwnsTheQueriesTablesAndReportUnderTheirNames)
+{
+    const struct
+    {
+        const char *name;
+        QObject *component;
+    } cases[] = {
+        {"ZQuery1", window.ZQuery1},
+        {"ZQuery2", window.ZQuery2},
+        {"Database_temp", window.Database_temp},
+        {"Table_temp", window.Table_temp},
+        {"Query_ossz", window.Query_ossz},
+        {"QuickRep1", window.QuickRep1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(window.findChild<QObject *>(c.name, Qt::FindDirectChildrenOnly), c.component)
+            << c.name;
+    window.useDataModule(dataModule);
+    EXPECT_EQ(window.ZQuery1->connection(), dataModule.connection(1));
+    EXPECT_EQ(window.ZQuery2->connection(), dataModule.connection(1));
 }
 
 TEST_F(MainWindowTest, CommandsTakeTheIconsOfTheDataModulesList)
