@@ -11,8 +11,11 @@
 #include <QProcess>
 
 #include <arpa/inet.h>
+#include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,7 +79,8 @@ protected:
 
     QString runtimeFolder() const { return m_dir.file("run"); }
 
-    Result run(const QStringList &arguments) const
+    // errorFile: where standard error goes instead of the result (a terminal, say).
+    Result run(const QStringList &arguments, const QString &errorFile = {}) const
     {
         QDir().mkpath(runtimeFolder());
         ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0700);
@@ -89,6 +93,8 @@ protected:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_dir.path());
+        if (!errorFile.isEmpty())
+            process.setStandardErrorFile(errorFile);
         process.start(QStringLiteral(VETRANA_REPORT_BINARY), arguments);
         EXPECT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
         Result result;
@@ -98,9 +104,11 @@ protected:
         return result;
     }
 
-    Result report(const QString &outName, const QString &date = QStringLiteral("2026-11-30"))
+    Result report(const QString &outName, const QString &date = QStringLiteral("2026-11-30"),
+                  const QString &errorFile = {})
     {
-        return run({"--ini", serverSettings(), "--date", date, "--out", m_dir.file(outName)});
+        return run({"--ini", serverSettings(), "--date", date, "--out", m_dir.file(outName)},
+                   errorFile);
     }
 
     static QString pdfText(const QString &path)
@@ -154,6 +162,53 @@ TEST_F(ReportCli, TheSettlementDateChoosesTheMovements)
     ASSERT_EQ(result.exitCode, 0) << show(result);
     const QString text = plainSpaces(pdfText(m_dir.file("december.pdf")));
     EXPECT_TRUE(text.contains(QStringLiteral("1 284 567"))) << text.toStdString();
+}
+
+// A pseudo terminal; the test holds both ends open, so what was written stays readable.
+class Terminal
+{
+public:
+    Terminal()
+        : m_master(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            throw std::runtime_error("no pseudo terminal");
+        m_name = QString::fromLocal8Bit(::ptsname(m_master));
+        m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY);
+    }
+    ~Terminal()
+    {
+        ::close(m_slave);
+        ::close(m_master);
+    }
+
+    QString name() const { return m_name; }
+    QByteArray written() const
+    {
+        QByteArray bytes;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_master, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, n);
+        return bytes;
+    }
+
+private:
+    int m_master;
+    int m_slave;
+    QString m_name;
+};
+
+TEST_F(ReportCli, ShowsAProgressLineOnATerminalAndClearsIt)
+{
+    const Terminal terminal;
+    const Result result = report("zaras.pdf", "2026-11-30", terminal.name());
+    ASSERT_EQ(result.exitCode, 0) << show(result);
+    const QString written = QString::fromUtf8(terminal.written());
+    EXPECT_TRUE(written.contains(QStringLiteral("\rOldalak készítése: 100%\x1b[K")))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("\rÍrás: 1 oldal\x1b[K"))) << written.toStdString();
+    EXPECT_TRUE(written.endsWith(QStringLiteral("\r\x1b[K"))) << written.toStdString();
+    EXPECT_FALSE(written.contains(u'\n')) << written.toStdString();
 }
 
 TEST_F(ReportCli, WritesTheSummaryAsWorkbook)
@@ -233,6 +288,8 @@ TEST_F(ReportCli, UsageErrorsExitWithTwoAndWriteNothing)
         {{"--date", "2026-13-01", "--out", out}, "2026-13-01"},
         {{"--date", "30.11.2026", "--out", out}, "30.11.2026"},
         {{"--date"}, "--date"},
+        {{"--ini=", "--out", out}, "--ini"},
+        {{"--out", ""}, "--out"},
         {{"--verbose", "--out", out}, "--verbose"},
         {{"zaras.pdf"}, "zaras.pdf"},
         {{"--out", m_dir.file("zaras.doc")}, "zaras.doc"},
