@@ -6,6 +6,9 @@
 #include <QCalendarWidget>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace vetrana {
 
@@ -42,10 +45,23 @@ void DateEdit::openCalendar()
     const QDate shown = m_layout.read(displayText(), Clock::current().now().date().year());
     m_calendar->setSelectedDate(shown.isValid() ? shown : Clock::current().now().date());
     m_calendar->adjustSize();
-    QPoint below = mapToGlobal(QPoint(0, height()));
-    m_calendar->move(below);
+    m_calendar->move(popupPosition(m_calendar->size()));
     m_calendar->show();
     m_calendar->setFocus();
+}
+
+// Below the field, or above it where the screen ends, and never past the screen's sides.
+QPoint DateEdit::popupPosition(const QSize &popup) const
+{
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen *shownOn = screen()) {
+        const QRect room = shownOn->availableGeometry();
+        if (at.y() + popup.height() > room.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - popup.height());
+        at.setX(
+            std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - popup.width())));
+    }
+    return at;
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)

@@ -39,6 +39,7 @@ protected:
 
 private:
     void buildCalendar();
+    QPoint popupPosition(const QSize &popup) const;
     void takeCalendarDate(QDate date);
 
     ShortDateLayout m_layout;

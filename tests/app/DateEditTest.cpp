@@ -4,6 +4,7 @@
 
 #include <QCalendarWidget>
 #include <QLocale>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,24 @@ TEST_F(DateEditTest, TheCalendarOpensOnTheShownDateAndPutsThePickedDayIntoTheFie
     field->clear();
     field->openCalendar();
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 18)) << "a blank field opens on today";
+}
+
+TEST_F(DateEditTest, TheCalendarStaysOnTheScreenNearItsEdges)
+{
+    const auto field = fieldIn("hu_HU");
+    field->resize(109, 25);
+    field->show();
+    const QRect screen = field->screen()->availableGeometry();
+    const QPoint corners[]
+        = {screen.topLeft(), screen.bottomRight() - QPoint(109, 25),
+           QPoint(screen.left(), screen.bottom() - 25), QPoint(screen.right() - 109, screen.top())};
+    for (const QPoint &corner : corners) {
+        field->move(corner);
+        field->openCalendar();
+        EXPECT_TRUE(screen.contains(field->calendar()->geometry()))
+            << corner.x() << "," << corner.y();
+        field->calendar()->hide();
+    }
 }
 
 } // namespace
