@@ -3,6 +3,8 @@
 #include <QPrintEngine>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace vetrana {
 
 namespace {
@@ -12,9 +14,14 @@ const auto serviceOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 } // namespace
 
-bool PrinterSettings::includesPage(int pageNumber) const
+QPageRanges PrinterSettings::pagesUpTo(int lastPage) const
 {
-    return allPages() || (pageNumber >= fromPage && pageNumber <= toPage);
+    QPageRanges within;
+    for (const QPageRanges::Range &range : pages.toRangeList()) {
+        if (range.from <= lastPage)
+            within.addRange(range.from, std::min(range.to, lastPage));
+    }
+    return within;
 }
 
 void PrinterSettings::applyTo(QPrinter &printer) const
@@ -23,13 +30,8 @@ void PrinterSettings::applyTo(QPrinter &printer) const
         printer.setPrinterName(printerName);
     printer.setCopyCount(copies);
     printer.setPageOrientation(orientation);
-    if (allPages()) {
-        printer.setPrintRange(QPrinter::AllPages);
-        printer.setFromTo(0, 0);
-    } else {
-        printer.setPrintRange(QPrinter::PageRange);
-        printer.setFromTo(fromPage, toPage);
-    }
+    printer.setPageRanges(pages);
+    printer.setPrintRange(allPages() ? QPrinter::AllPages : QPrinter::PageRange);
     if (collate)
         printer.setCollateCopies(*collate);
     if (paperSource)
@@ -48,10 +50,8 @@ PrinterSettings PrinterSettings::readFrom(QPrinter &printer)
     settings.printerName = printer.printerName();
     settings.copies = printer.copyCount();
     settings.orientation = printer.pageLayout().orientation();
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        settings.fromPage = printer.fromPage();
-        settings.toPage = printer.toPage();
-    }
+    if (printer.printRange() == QPrinter::PageRange)
+        settings.pages = printer.pageRanges();
     settings.collate = printer.collateCopies();
     settings.paperSource = printer.paperSource();
     settings.duplex = printer.duplex();

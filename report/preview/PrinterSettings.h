@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QString>
 #include <QStringList>
@@ -16,9 +17,8 @@ struct PrinterSettings
     // Empty: the system's default printer.
     QString printerName;
     int copies = 1;
-    // From and to, counted from 1; both 0 means all pages.
-    int fromPage = 0;
-    int toPage = 0;
+    // Pages counted from 1; empty means all pages.
+    QPageRanges pages;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::optional<bool> collate;
     std::optional<QPrinter::PaperSource> paperSource;
@@ -27,8 +27,10 @@ struct PrinterSettings
     // The print service's own job options chosen in the dialog (print quality and the like).
     std::optional<QStringList> serviceOptions;
 
-    bool allPages() const { return fromPage == 0 && toPage == 0; }
-    bool includesPage(int pageNumber) const;
+    bool allPages() const { return pages.isEmpty(); }
+    bool includesPage(int pageNumber) const { return allPages() || pages.contains(pageNumber); }
+    // The chosen pages that lie between 1 and lastPage.
+    QPageRanges pagesUpTo(int lastPage) const;
 
     // A printer for the stored printer (the default one when it is gone) with these settings.
     void applyTo(QPrinter &printer) const;

@@ -158,11 +158,11 @@ void QuickRep1::setupPrinterFor(PreviewWindow *window)
         dialog.setMinMax(1, openEndedLastPage);
     } else {
         dialog.setMinMax(1, produced);
-        if (m_settings.allPages())
+        const QPageRanges chosen = m_settings.pagesUpTo(produced);
+        if (chosen.isEmpty())
             printer.setFromTo(1, produced);
         else
-            printer.setFromTo(std::min(m_settings.fromPage, produced),
-                              std::min(m_settings.toPage, produced));
+            printer.setPageRanges(chosen);
     }
     if (dialog.exec() == QDialog::Accepted)
         m_settings = PrinterSettings::readFrom(printer);

@@ -115,8 +115,9 @@ protected:
     PrinterSettings rangeOf(int from, int to) const
     {
         PrinterSettings settings = report.printerSettings();
-        settings.fromPage = from;
-        settings.toPage = to;
+        settings.pages.clear();
+        if (from > 0)
+            settings.pages.addRange(from, to);
         return settings;
     }
 
@@ -279,13 +280,14 @@ TEST_F(PrintTest, PrinterSetupShowsTheSystemDialogOnTheStoredSettings)
         EXPECT_EQ(maxPage, 5);
         EXPECT_EQ(from, 2);
         EXPECT_EQ(to, 3);
-        EXPECT_EQ(report.printerSettings().fromPage, before.fromPage);
+        EXPECT_EQ(report.printerSettings().pages, before.pages);
         EXPECT_FALSE(report.printerSettings().collate.has_value()) << "cancel stored settings";
 
         accept = true;
         trigger(window, "printerSetup");
         EXPECT_EQ(report.printerSettings().printerName, queue);
         EXPECT_EQ(report.printerSettings().copies, 1);
+        EXPECT_EQ(report.printerSettings().pages.toString(), QStringLiteral("2-3"));
         EXPECT_TRUE(report.printerSettings().collate.has_value());
     });
 }
