@@ -17,13 +17,11 @@
 \set ON_ERROR_STOP on
 \if :{?seed}
 \else
-  \echo 'generate.sql: set the seed with -v seed=N'
-  \quit
+  DO $$ BEGIN RAISE EXCEPTION 'generate.sql: set the seed with -v seed=N'; END $$;
 \endif
 \if :{?lines}
 \else
-  \echo 'generate.sql: set the number of movement lines with -v lines=N'
-  \quit
+  DO $$ BEGIN RAISE EXCEPTION 'generate.sql: set the number of movement lines with -v lines=N'; END $$;
 \endif
 \if :{?refdate}
 \else
@@ -229,7 +227,9 @@ SELECT g + 2 AS kod, size, start, k.d, k.src, k.dst
 
 CREATE TEMP TABLE doc_place AS
 SELECT doc.*,
-       (SELECT refdate FROM params) - 729 + floor(729.0 * start / greatest(1, (SELECT lines FROM params)))::integer
+       (SELECT refdate FROM params) - 729
+           + floor(729.0 * (start - (SELECT count(*) FROM opening))
+                   / greatest(1, (SELECT lines FROM params) - (SELECT count(*) FROM opening)))::integer
            AS day,
        CASE src WHEN 'o' THEN 0
                 WHEN '1' THEN pg_temp.pick('{1,1,1,2,3,4}'::integer[], pg_temp.u(12, kod))
