@@ -1,5 +1,6 @@
 #include "report/Page.h"
 #include "report/PageFile.h"
+#include "report/ReportTexts.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TempDir.h"
 
@@ -95,7 +96,7 @@ protected:
         process.setWorkingDirectory(m_dir.path());
         if (!errorFile.isEmpty())
             process.setStandardErrorFile(errorFile);
-        process.start(QStringLiteral(VETRANA_REPORT_BINARY), arguments);
+        process.start(m_program, arguments);
         EXPECT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
         Result result;
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -120,6 +121,7 @@ protected:
     }
 
     test::TempDir m_dir;
+    QString m_program = QStringLiteral(VETRANA_REPORT_BINARY);
 };
 
 // The Hungarian group separator is a no-break space; pdftotext may give either kind.
@@ -261,6 +263,36 @@ TEST_F(ReportCli, LeavesTheWindowsScratchFilesAloneAndRemovesItsOwn)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "the window's") << name.toStdString();
     }
+}
+
+// A copy of the program in a folder of its own, so the test decides what lies beside it.
+TEST_F(ReportCli, ReadsTheSettingsFileBesideTheProgramAndDefaultsToToday)
+{
+    const QString folder = m_dir.file("bin");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_program = folder + QStringLiteral("/vetrana-report");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VETRANA_REPORT_BINARY), m_program));
+
+    const QLocale hungarian(QLocale::Hungarian, QLocale::Hungary);
+    const QDate before = QDate::currentDate();
+    // No settings file: no databases, as in the window, and an empty report.
+    const Result empty = run({"--out", m_dir.file("empty.pdf")});
+    ASSERT_EQ(empty.exitCode, 0) << show(empty);
+    const QString emptyText = plainSpaces(pdfText(m_dir.file("empty.pdf")));
+    EXPECT_TRUE(emptyText.contains(QStringLiteral("Végösszesen:"))) << emptyText.toStdString();
+    EXPECT_FALSE(emptyText.contains(QStringLiteral("EUR raklap"))) << emptyText.toStdString();
+
+    QFile::copy(serverSettings(), folder + QStringLiteral("/vetrana.ini"));
+    const Result result = run({"--out", m_dir.file("today.pdf")});
+    ASSERT_EQ(result.exitCode, 0) << show(result);
+    const QString text = plainSpaces(pdfText(m_dir.file("today.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("EUR raklap"))) << text.toStdString();
+    const QStringList subtitles{
+        settlementSubtitle(before, hungarian),
+        settlementSubtitle(QDate::currentDate(), hungarian),
+    };
+    EXPECT_TRUE(text.contains(subtitles.first()) || text.contains(subtitles.last()))
+        << text.toStdString();
 }
 
 TEST_F(ReportCli, HelpAndVersion)
