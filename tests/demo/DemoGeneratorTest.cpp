@@ -247,4 +247,21 @@ TEST(DemoGenerator, RunningTwiceOnOneDatabaseFailsAndKeepsTheFirstData)
     EXPECT_EQ(checksum(db), before);
 }
 
+TEST(DemoGenerator, WithoutSeedOrLineCountFailsAndWritesNothing)
+{
+    const QString db = QStringLiteral("demo_without_parameters");
+    PgServer::instance().createDatabase(db);
+    PgServer::instance().loadSchema(db);
+    const QStringList parameterSets[] = {{"-v", "lines=100"}, {"-v", "seed=1"}};
+    for (const QStringList &parameters : parameterSets) {
+        SCOPED_TRACE(parameters.join(' ').toStdString());
+        const PsqlResult result = psql(db, parameters + QStringList{"-f", generator});
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.errors.contains("generate.sql: set the")) << result.errors.toStdString();
+        EXPECT_EQ(
+            count(db, "SELECT (SELECT count(*) FROM tetel) + (SELECT count(*) FROM raktar_mozgas)"),
+            0);
+    }
+}
+
 } // namespace
