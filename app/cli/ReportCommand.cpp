@@ -214,10 +214,11 @@ void ReportRun::writeOutput()
     }
 }
 
+// The synopsis line of the usage text and where the rest is.
 QString shortUsage()
 {
     return reportUsageText().section(u'\n', 0, 0) + u'\n'
-        + QStringLiteral("Részletek: %1 --help\n").arg(programName());
+        + QStringLiteral("Részletek: %1 --help").arg(programName());
 }
 
 } // namespace
@@ -230,7 +231,7 @@ int runReportCommand(const QStringList &arguments, const QString &executableFold
         parsed = parseReportArguments(arguments, Clock::current().now().date());
     } catch (const UsageError &error) {
         console.message(programName() + QStringLiteral(": ") + error.message());
-        console.message(shortUsage().trimmed());
+        console.message(shortUsage());
         return ReportUsageError;
     }
     switch (parsed.action) {
