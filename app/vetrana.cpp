@@ -1,41 +1,10 @@
-#include "app/ErrorBox.h"
-#include "app/HandlerGuard.h"
-#include "app/Main.h"
-#include "app/QtTranslations.h"
+#include "app/Program.h"
 #include "data/ScratchFiles.h"
-#include "data/data.h"
 
 #include <QApplication>
-#include <QLocale>
-
-#include <memory>
-
-using namespace vetrana;
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    // Widgets take the default locale when they are built: the user's settings come first.
-    QLocale::setDefault(QLocale::system());
-    installQtTranslations(QLocale());
-
-    const QString executableFolder = QCoreApplication::applicationDirPath();
-    // Declared first, destroyed last: the data module goes before the window.
-    auto MainForm = std::make_unique<TMainForm>(executableFolder, scratchFolder);
-    QObject::connect(MainForm.get(), &TMainForm::closed, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-
-    auto dataModule = std::make_unique<TDM>(executableFolder);
-    DM = dataModule.get();
-    DM->setLoadErrorBox(showLoadErrorBox);
-    MainForm->useDataModule(*DM);
-    runHandler([] { DM->DataModuleCreate(); });
-
-    MainForm->show();
-    const int exitCode = QApplication::exec();
-
-    dataModule.reset();
-    DM = nullptr;
-    MainForm.reset();
-    return exitCode;
+    return vetrana::runProgram(QCoreApplication::applicationDirPath(), vetrana::scratchFolder);
 }
