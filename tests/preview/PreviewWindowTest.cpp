@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,17 @@ TEST_F(PreviewWindowTest, OpensMaximizedOnTopAtPageWidthBeforeAnyPageExists)
         EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
         EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_EQ(window->view()->zoomMode(), PageView::ZoomMode::FitWidth);
+        const QList<QAction *> commands = window->findChild<QToolBar *>()->actions();
+        int withIcons = 0;
+        for (const QAction *command : commands) {
+            if (command->isSeparator())
+                continue;
+            ++withIcons;
+            EXPECT_FALSE(command->icon().pixmap(24).isNull())
+                << command->objectName().toStdString();
+            EXPECT_FALSE(command->toolTip().isEmpty());
+        }
+        EXPECT_EQ(withIcons, 13);
         window->close();
     });
     report.preview(rows, test::subtitleHook());
