@@ -198,8 +198,7 @@ INSERT INTO doc_kind VALUES
  (11, '1', 'x', 0.04), (12, 'x', '1', 0.04), (13, '5', 'x', 0.02), (14, 'x', '5', 0.02),
  (15, 'x', 'x', 0.03);
 CREATE TEMP TABLE doc_kind_range AS
-SELECT d, src, dst, sum(share) OVER (ORDER BY d) - share AS lo, sum(share) OVER (ORDER BY d) AS hi
-  FROM doc_kind;
+SELECT d, src, dst, sum(share) OVER (ORDER BY d) - share AS lo FROM doc_kind;
 
 -- Opening stock: one receipt per item into the main own warehouse and one into the
 -- main warehouse for others' packaging, on the first day of the history.
@@ -222,7 +221,8 @@ placed AS (
       FROM cand)
 SELECT g + 2 AS kod, size, start, k.d, k.src, k.dst
   FROM placed
-  JOIN doc_kind_range k ON pg_temp.u(11, g) >= k.lo AND pg_temp.u(11, g) < k.hi
+  JOIN doc_kind_range k
+    ON k.d = width_bucket(pg_temp.u(11, g), (SELECT array_agg(lo ORDER BY d) FROM doc_kind_range))
  WHERE start < (SELECT lines FROM params);
 
 CREATE TEMP TABLE doc_place AS
@@ -262,8 +262,8 @@ SELECT o.n, 100000 + (o.dst / 5) + 1, i.kod, q, q * p.price, 0, 0, o.dst, 0, (o.
 
 -- One line of a regular document: most lines move packaging, one in ten other goods;
 -- popular items take most lines. Issues are a little smaller than receipts, so stock
--- stays mostly positive. Sums are worked out in double precision, whole forints or
--- fillér, and stored as numeric.
+-- stays mostly positive. Amounts are whole forints, or whole fillér (hundredths) for
+-- prices and FIFO values, worked out in integers, which become numeric quickly.
 CREATE TEMP TABLE line AS
 SELECT kod, fej_kod, src, dst, cel, forras, NOT is_goods AS is_packaging,
        floor(popularity * CASE WHEN is_goods THEN (SELECT count(*) FROM goods)
@@ -288,20 +288,23 @@ INSERT INTO raktar_mozgas (kod, raktar_mozgas_bizonylat, tetel_kod, mennyiseg, n
                            forras_raktar_kod, fej_kod, forras_raktar_atlagar,
                            forras_raktar_fifo_ertek, csak_fobizonylat_tetel)
 SELECT kod, 100000 + fej_kod, tetel_kod, q,
-       CASE WHEN src = 'o' THEN q * round(price * (0.9 + 0.2 * vpick)) ELSE round(q * avg) END,
+       CASE WHEN src = 'o' THEN q * round(price * (0.9 + 0.2 * vpick))::bigint
+            ELSE round(q * avg_filler / 100.0)::bigint END,
        CASE WHEN dst = 'o' THEN q * deposit ELSE 0 END,
-       CASE WHEN dst = 'o' THEN round(q * deposit * 1.27) ELSE 0 END,
+       CASE WHEN dst = 'o' THEN round(q * deposit * 1.27)::bigint ELSE 0 END,
        cel,
        -- A few old receipts were recorded without a source warehouse.
        CASE WHEN src = 'o' AND flagpick >= 0.999 THEN NULL ELSE forras END,
        fej_kod,
-       CASE WHEN src = 'o' THEN 0 ELSE avg END,
-       CASE WHEN src = 'o' THEN 0 ELSE round(q * price * (93 + 14 * vpick)) / 100 END,
+       CASE WHEN src = 'o' THEN 0 ELSE avg_filler::numeric * 0.01 END,
+       CASE WHEN src = 'o' THEN 0
+            ELSE round(q * price * (93 + 14 * vpick))::bigint::numeric * 0.01 END,
        CASE WHEN flagpick < 0.03 THEN 1 WHEN flagpick < 0.05 THEN NULL ELSE 0 END
   FROM (SELECT l.*, i.kod AS tetel_kod, i.price,
-               1 + floor(i.qmax * CASE WHEN l.src = 'o' THEN 1.0 ELSE 0.8 END * l.qpick ^ 2) AS q,
-               round(i.price * (95 + 10 * l.vpick)) / 100 AS avg,
-               round(i.price * 1.05) AS deposit
+               (1 + floor(i.qmax * CASE WHEN l.src = 'o' THEN 1.0 ELSE 0.8 END * l.qpick ^ 2))::bigint
+                   AS q,
+               round(i.price * (95 + 10 * l.vpick))::bigint AS avg_filler,
+               round(i.price * 1.05)::bigint AS deposit
           FROM line l
           JOIN item_price i ON i.is_packaging = l.is_packaging AND i.idx = l.idx) AS v;
 
