@@ -21,8 +21,9 @@ class ReportTemplate;
 class SummaryQuery;
 class TDM;
 
-// The main window: a title strip, the settlement date and the command bar. It wires the
-// commands to the pieces that do the work and holds no state beyond its controls.
+// The main window: a title strip, the settlement date and the command bar. It owns the
+// queries, the scratch table and the report, and wires the commands to the pieces that do
+// the work; beyond them it holds only the scratch folder's path.
 class TMainForm : public QWidget
 {
     Q_OBJECT
