@@ -106,16 +106,33 @@ CREATE TEMP TABLE grade (g integer, suffix text, factor numeric);
 INSERT INTO grade VALUES (1, '', 1.0), (2, ' I. osztály', 1.1), (3, ' II. osztály', 0.75),
                          (4, ' (bérelt)', 1.0), (5, ' - javított', 0.6);
 
-CREATE TEMP TABLE partner (p integer, nev text);
+-- Partners (invented), each of a trade; an item's fourth line names the partner whose
+-- packaging it is or who uses it.
+CREATE TEMP TABLE partner (p integer, nev text, trade text);
 INSERT INTO partner VALUES
- (1, 'Hegyalja Sörfőzde'), (2, 'Bükki Forrásvíz'), (3, 'Alföldi Tej Zrt.'), (4, 'Mecseki Pékség'),
- (5, 'Szamos Üdítő Kft.'), (6, 'Rábaközi Malom'), (7, 'Zempléni Pince'), (8, 'Tóparti Halász Kft.'),
- (9, 'Kisalföld Zöldség'), (10, 'Tiszazug Gyümölcs'), (11, 'Vértes Gáz Kft.'), (12, 'Duna Kábel Zrt.'),
- (13, 'Pannon Raklap Kft.'), (14, 'Somogyi Ásványvíz'), (15, 'Nyírségi Alma Bt.'), (16, 'Göcsej Tojás'),
- (17, 'Hortobágyi Sajt Kft.'), (18, 'Mátra Szörp Bt.'), (19, 'Körös Logisztika'), (20, 'Saját göngyöleg');
+ (1, 'Hegyalja Sörfőzde', 'ital'), (2, 'Bükki Forrásvíz', 'viz'), (3, 'Alföldi Tej Zrt.', 'tej'),
+ (4, 'Mecseki Pékség', 'pek'), (5, 'Szamos Üdítő Kft.', 'viz'), (6, 'Rábaközi Malom', 'pek'),
+ (7, 'Zempléni Pince', 'ital'), (8, 'Tóparti Halász Kft.', 'hal'), (9, 'Kisalföld Zöldség', 'zold'),
+ (10, 'Tiszazug Gyümölcs', 'zold'), (11, 'Vértes Gáz Kft.', 'gaz'), (12, 'Duna Kábel Zrt.', 'kabel'),
+ (13, 'Pannon Raklap Kft.', 'log'), (14, 'Somogyi Ásványvíz', 'viz'), (15, 'Nyírségi Alma Bt.', 'zold'),
+ (16, 'Göcsej Tojás', 'tojas'), (17, 'Hortobágyi Sajt Kft.', 'tej'), (18, 'Mátra Szörp Bt.', 'viz'),
+ (19, 'Körös Logisztika', 'log'), (20, 'Saját göngyöleg', 'log'), (21, 'Kőszegi Serfőző', 'ital'),
+ (22, 'Dél-alföldi Pékáru', 'pek'), (23, 'Sárréti Tejüzem', 'tej'), (24, 'Badacsonyi Bor Kft.', 'ital'),
+ (25, 'Hajdúsági Zöldség', 'zold'), (26, 'Ipari Gázellátó Kft.', 'gaz'), (27, 'Kárpát Logisztika', 'log'),
+ (28, 'Tisza Vegyiáru Kft.', 'vegy');
 
--- Every combination of kind, grade, size, look and partner is a possible item; a
--- shuffle by hash picks as many as the scale asks for, each at most once.
+-- Which trades use which kind of packaging ('*': every trade).
+CREATE TEMP TABLE kind_trade (k integer, trades text[]);
+INSERT INTO kind_trade VALUES
+ (1, '{*}'), (2, '{*}'), (3, '{*}'), (4, '{*}'), (5, '{log,vegy,kabel,gaz}'),
+ (6, '{log,ital,viz,tej,pek,zold,hal,tojas}'), (7, '{ital}'), (8, '{viz}'), (9, '{viz}'),
+ (10, '{zold,hal}'), (11, '{pek}'), (12, '{zold,hal,log}'), (13, '{zold}'), (14, '{*}'),
+ (15, '{zold,pek,tojas}'), (16, '{ital}'), (17, '{ital,viz,tej}'), (18, '{viz}'), (19, '{viz}'),
+ (20, '{gaz}'), (21, '{vegy,tej}'), (22, '{kabel}'), (23, '{*}'), (24, '{*}'), (25, '{tej}'),
+ (26, '{tojas}'), (27, '{hal,tej}'), (28, '{*}');
+
+-- Every combination of kind, grade, size, look and partner of its trade is a possible
+-- item; a shuffle by hash picks as many as the scale asks for, each at most once.
 CREATE TEMP TABLE packaging AS
 SELECT row_number() OVER (ORDER BY pg_temp.u(1, c.k * 1000003 + c.g * 10007 + c.s * 101 + c.l * 23 + c.p)) - 1
            AS idx,
@@ -128,7 +145,8 @@ SELECT row_number() OVER (ORDER BY pg_temp.u(1, c.k * 1000003 + c.g * 10007 + c.
          CROSS JOIN grade
          CROSS JOIN LATERAL unnest(kind.sizes) WITH ORDINALITY AS s(size, s)
          CROSS JOIN LATERAL unnest(kind.looks) WITH ORDINALITY AS l(look, l)
-         CROSS JOIN partner) AS c;
+          JOIN kind_trade ON kind_trade.k = kind.k
+          JOIN partner ON '*' = ANY (kind_trade.trades) OR partner.trade = ANY (kind_trade.trades)) AS c;
 DELETE FROM packaging WHERE idx >= (SELECT packaging_items FROM params);
 
 -- Items of other types share warehouses and documents with the packaging; some even
