@@ -10,12 +10,11 @@
 #include "data/IconList.h"
 #include "data/Refresh.h"
 #include "data/ScratchFiles.h"
-#include "data/ScratchTable.h"
-#include "data/StockQueries.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
 #include "data/pg/PgQuery.h"
+#include "report/ReportComponents.h"
 #include "report/ReportTemplate.h"
 #include "report/ReportTexts.h"
 #include "report/SummaryQuery.h"
@@ -105,20 +104,15 @@ void TMainForm::buildActions()
 
 void TMainForm::buildDataComponents()
 {
-    ZQuery1 = new PgQuery(this);
-    configureStockQuery(*ZQuery1, StockQuery::Own);
-    ZQuery2 = new PgQuery(this);
-    configureStockQuery(*ZQuery2, StockQuery::Others);
+    const ReportComponents components = createReportComponents(*this);
+    ZQuery1 = components.ZQuery1;
+    ZQuery2 = components.ZQuery2;
+    Database_temp = components.Database_temp;
+    Table_temp = components.Table_temp;
+    Query_ossz = components.Query_ossz;
     for (PgQuery *query : {ZQuery1, ZQuery2})
         query->setBeforeOpen([this](PgQuery &opened) { ZQuery1BeforeOpen(opened); });
-
-    Database_temp = new LocalDatabase(this);
-    configureScratchDatabase(*Database_temp);
-    Table_temp = new LocalTable(this);
-    configureScratchTable(*Table_temp, *Database_temp);
-
-    Query_ossz = new SummaryQuery(this);
-    Query_ossz->setDatabase(Database_temp);
+    Query_ossz->setCalcFieldsHandler([this](SummaryQuery &query) { Query_osszCalcFields(query); });
     QuickRep1 = new vetrana::QuickRep1(this);
 }
 
@@ -262,6 +256,11 @@ void TMainForm::FrissitExecute()
 void TMainForm::ZQuery1BeforeOpen(PgQuery &query)
 {
     query.setParamDate(QStringLiteral("datum"), DateEdit1->date());
+}
+
+void TMainForm::Query_osszCalcFields(SummaryQuery &query)
+{
+    SummaryQuery::calcFields(query);
 }
 
 void TMainForm::QuickRep1BeforePrint(ReportTemplate &report)

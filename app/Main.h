@@ -82,6 +82,7 @@ public:
     void NyomtatasExecute();
     void FrissitExecute();
     void ZQuery1BeforeOpen(PgQuery &query);
+    void Query_osszCalcFields(SummaryQuery &query);
     void QuickRep1BeforePrint(ReportTemplate &report);
 
 Q_SIGNALS:

@@ -1,7 +1,7 @@
 #include "app/cli/ReportCommand.h"
 
 #include "app/cli/ReportArguments.h"
-#include "app/cli/ReportComponents.h"
+#include "report/ReportComponents.h"
 #include "app/cli/ReportConsole.h"
 #include "data/Clock.h"
 #include "data/Error.h"

@@ -1,4 +1,4 @@
-#include "app/cli/ReportComponents.h"
+#include "report/ReportComponents.h"
 
 #include "data/ScratchTable.h"
 #include "data/StockQueries.h"
