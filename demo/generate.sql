@@ -33,8 +33,8 @@ BEGIN;
 SET LOCAL jit = off;
 SET LOCAL work_mem = '256MB';
 
-SELECT set_config('vetrana_demo.seed', (:seed)::bigint::text, true),
-       set_config('vetrana_demo.lines', greatest((:lines)::bigint, 0)::text, true),
+SELECT set_config('vetrana_demo.seed', (:'seed')::bigint::text, true),
+       set_config('vetrana_demo.lines', greatest((:'lines')::bigint, 0)::text, true),
        set_config('vetrana_demo.refdate', (:'refdate')::date::text, true) \g /dev/null
 
 -- A uniform number in [0, 1) for row i of a stream.
