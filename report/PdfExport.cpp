@@ -15,8 +15,6 @@ namespace vetrana {
 
 namespace {
 
-constexpr int pdfDotsPerInch = 1200;
-
 Error cannotWrite(const QString &path, const QString &reason)
 {
     return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)").arg(path, reason));

@@ -32,9 +32,6 @@ namespace vetrana {
 
 namespace {
 
-// The resolution the PDF writer draws at; the pages are laid out for it, as for a printer.
-constexpr int pdfDotsPerInch = 1200;
-
 QString programName()
 {
     return QStringLiteral("vetrana-report");
