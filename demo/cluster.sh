@@ -16,7 +16,7 @@
 #                            new random password is left in $demo_reader_password
 #
 # The server refuses to run as root; for root every server tool runs as the
-# account "postgres", which then must own FOLDER.
+# account "postgres", which then must be able to make FOLDER.
 
 demo_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cluster_folder=
