@@ -239,6 +239,10 @@ void TMainForm::FormClose()
 
 void TMainForm::NyomtatasExecute()
 {
+    // A production still reading Query_ossz would lose its place if the command refreshed
+    // and reopened the query under it.
+    if (QuickRep1->producing())
+        return;
     FrissitExecute();
     Query_ossz->close();
     Query_ossz->open();

@@ -13,6 +13,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -172,6 +173,54 @@ TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)
             EXPECT_TRUE(closer.texts.contains(c.quantity)) << when << " " << texts.toStdString();
         }
     }
+}
+
+TEST_F(PrintCommandTest, PrintGivenAgainWhilePagesAreProducedLeavesTheProductionAlone)
+{
+    test::PgServer &server = test::PgServer::instance();
+    server.createDatabase("app_again");
+    server.loadSchema("app_again");
+    // 150 items of 1 000 Ft each: several pages, so the production is still running when the
+    // command is given again.
+    server.exec("app_again", R"(
+        INSERT INTO mennyisegi_egyseg VALUES (1, 'db');
+        INSERT INTO tetel (kod, lang_0000040e, mennyisegi_egyseg, tetel_tipus)
+            SELECT n, 'Rekesz ' || lpad(n::text, 3, '0'), 1, 6 FROM generate_series(1, 150) n;
+        INSERT INTO raktar_nevek VALUES (10, 'Saját göngyöleg', 1);
+        INSERT INTO raktar_mozgas_fej VALUES (1, '2026-01-10');
+        INSERT INTO raktar_mozgas (kod, tetel_kod, mennyiseg, netto_osszeg_huf, cel_raktar_kod,
+                                   forras_raktar_kod, fej_kod, csak_fobizonylat_tetel)
+            SELECT n, n, 1, 1000, 10, 0, 1, 0 FROM generate_series(1, 150) n;
+    )");
+    startWith(QStringLiteral("[DataBase1]\nHost=%1\nPort=%2\nDatabase=app_again\n"
+                             "Protocol=postgresql-8\nUser=%3\nPassword=%4\n")
+                  .arg(server.host())
+                  .arg(server.port())
+                  .arg(server.superuser(), server.superuserPassword())
+                  .toUtf8());
+
+    bool givenWhileProducing = false;
+    PreviewCloser closer;
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, &window, [&] {
+        const auto previews = QApplication::topLevelWidgets();
+        for (QWidget *widget : previews) {
+            auto *preview = qobject_cast<PreviewWindow *>(widget);
+            if (preview && preview->producing() && preview->pageCount() > 0) {
+                again.stop();
+                givenWhileProducing = true;
+                window.Nyomtatas->trigger();
+            }
+        }
+    });
+    again.start(0);
+    window.Nyomtatas->trigger();
+
+    ASSERT_TRUE(givenWhileProducing);
+    EXPECT_EQ(closer.previews, 1);
+    EXPECT_EQ(closer.texts.count("Végösszesen:"), 1);
+    EXPECT_TRUE(closer.texts.contains(QString("150\u00a0000"))) << "every row counted once";
+    EXPECT_EQ(closer.texts.count("Rekesz 001   "), 1);
 }
 
 TEST_F(PrintCommandTest, AFolderThatCannotHoldTheScratchFilesIsReportedAndTheWindowStillOpens)
