@@ -136,6 +136,12 @@ struct CorruptCase
     const char *reason;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const CorruptCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class PageFileCorrupt : public testing::TestWithParam<CorruptCase>
 {
 };
