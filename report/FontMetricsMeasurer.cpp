@@ -39,8 +39,8 @@ double FontMetricsMeasurer::lineHeightMm(const FontSpec &font) const
 
 const QFontMetricsF &FontMetricsMeasurer::metrics(const FontSpec &font) const
 {
-    for (const auto &[spec, fontMetrics] : m_metrics) {
-        if (spec == font)
+    for (const auto &[measured, fontMetrics] : m_metrics) {
+        if (measured == font)
             return fontMetrics;
     }
     return m_metrics.emplace_back(font, QFontMetricsF(reportFont(font), &m_device)).second;

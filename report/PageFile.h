@@ -11,7 +11,7 @@ namespace vetrana::PageFile {
 
 // Our own file of produced pages: a versioned little-endian binary that holds every page
 // value exactly (doubles bit for bit, colours as 16-bit RGBA, texts as UTF-8). Colours of
-// another spec than RGB are stored as their RGB equivalent.
+// another colour model than RGB are stored as their RGB equivalent.
 
 QByteArray serialize(const std::vector<Page> &pages);
 // Reads what serialize wrote, checking every value; throws vetrana::Error with the reason.

@@ -20,12 +20,12 @@ template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 // A font of the report's size at the painter's resolution, whatever the device's own is
 // (a zoomed preview draws at more or fewer dots per inch than its screen).
-QFont fontAt(const FontSpec &spec, double dotsPerInch, const QPaintDevice *device)
+QFont fontAt(const FontSpec &face, double dotsPerInch, const QPaintDevice *device)
 {
-    QFont font = reportFont(spec);
+    QFont font = reportFont(face);
     const int deviceDpi = device ? device->logicalDpiY() : 0;
     if (deviceDpi > 0)
-        font.setPointSizeF(spec.pointSize * dotsPerInch / deviceDpi);
+        font.setPointSizeF(face.pointSize * dotsPerInch / deviceDpi);
     return font;
 }
 

@@ -2,11 +2,11 @@
 
 namespace vetrana {
 
-QFont reportFont(const FontSpec &spec)
+QFont reportFont(const FontSpec &face)
 {
-    QFont font(spec.family);
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
+    QFont font(face.family);
+    font.setPointSizeF(face.pointSize);
+    font.setBold(face.bold);
     return font;
 }
 

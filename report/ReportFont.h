@@ -7,6 +7,6 @@
 namespace vetrana {
 
 // The Qt font of a report font, matched by family, size and style.
-QFont reportFont(const FontSpec &spec);
+QFont reportFont(const FontSpec &face);
 
 } // namespace vetrana

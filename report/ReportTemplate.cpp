@@ -85,26 +85,26 @@ std::span<const ItemSpec> ReportTemplate::itemsOf(BandId id) const
 {
     // The table lists each band's items together.
     const auto first = std::find_if(m_items.begin(), m_items.end(),
-                                    [id](const ItemSpec &spec) { return spec.band == id; });
+                                    [id](const ItemSpec &item) { return item.band == id; });
     const auto last = std::find_if(first, m_items.end(),
-                                   [id](const ItemSpec &spec) { return spec.band != id; });
+                                   [id](const ItemSpec &item) { return item.band != id; });
     return {first, last};
 }
 
 const ItemSpec *ReportTemplate::item(const QString &name) const
 {
-    for (const ItemSpec &spec : m_items) {
-        if (spec.name == name)
-            return &spec;
+    for (const ItemSpec &candidate : m_items) {
+        if (candidate.name == name)
+            return &candidate;
     }
     return nullptr;
 }
 
 void ReportTemplate::setItemText(const QString &name, const QString &text)
 {
-    for (ItemSpec &spec : m_items) {
-        if (spec.name == name)
-            spec.source = text;
+    for (ItemSpec &candidate : m_items) {
+        if (candidate.name == name)
+            candidate.source = text;
     }
 }
 
