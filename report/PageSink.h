@@ -14,7 +14,7 @@ public:
     // Rows done times 100 divided by the row count.
     virtual void progress(int percent) = 0;
     // Called before each row, so the caller can keep its window responsive.
-    virtual void beforeRow() {}
+    virtual void beforeRow() { }
     // Looked at before each row; once true, no further rows are placed.
     virtual bool cancelled() const { return false; }
 };

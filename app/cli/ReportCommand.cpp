@@ -1,7 +1,6 @@
 #include "app/cli/ReportCommand.h"
 
 #include "app/cli/ReportArguments.h"
-#include "report/ReportComponents.h"
 #include "app/cli/ReportConsole.h"
 #include "data/Clock.h"
 #include "data/Error.h"
@@ -14,6 +13,7 @@
 #include "report/PageFile.h"
 #include "report/PageSink.h"
 #include "report/PdfExport.h"
+#include "report/ReportComponents.h"
 #include "report/ReportProducer.h"
 #include "report/ReportTemplate.h"
 #include "report/ReportTexts.h"

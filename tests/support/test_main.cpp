@@ -1,8 +1,7 @@
 #include VETRANA_TEST_APP_HEADER
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
