@@ -82,6 +82,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
+    // A settings file whose first slot is a database of the test server.
+    static QByteArray settingsFor(const QString &database)
+    {
+        const test::PgServer &server = test::PgServer::instance();
+        return QStringLiteral("[DataBase1]\nHost=%1\nPort=%2\nDatabase=%3\n"
+                              "Protocol=postgresql-8\nUser=%4\nPassword=%5\n")
+            .arg(server.host())
+            .arg(server.port())
+            .arg(database, server.superuser(), server.superuserPassword())
+            .toUtf8();
+    }
+
     test::DefaultLocale hungarian{QLocale(QLocale::Hungarian, QLocale::Hungary)};
     test::TempDir executableFolder;
     test::TempDir scratchBase;
@@ -136,13 +148,8 @@ TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)
                                    forras_raktar_kod, fej_kod, csak_fobizonylat_tetel)
             VALUES (1, 1, 40, 100000, 10, 0, 1, 0), (2, 1, 5, 12500, 10, 0, 2, 0);
     )");
-    const QString settings = QStringLiteral("[DataBase1]\nHost=%1\nPort=%2\nDatabase=app_print\n"
-                                            "Protocol=postgresql-8\nUser=%3\nPassword=%4\n")
-                                 .arg(server.host())
-                                 .arg(server.port())
-                                 .arg(server.superuser(), server.superuserPassword());
     test::MessageBoxCatcher boxes;
-    startWith(settings.toUtf8());
+    startWith(settingsFor("app_print"));
     ASSERT_TRUE(boxes.boxes().empty());
 
     const struct
@@ -192,12 +199,7 @@ TEST_F(PrintCommandTest, PrintGivenAgainWhilePagesAreProducedLeavesTheProduction
                                    forras_raktar_kod, fej_kod, csak_fobizonylat_tetel)
             SELECT n, n, 1, 1000, 10, 0, 1, 0 FROM generate_series(1, 150) n;
     )");
-    startWith(QStringLiteral("[DataBase1]\nHost=%1\nPort=%2\nDatabase=app_again\n"
-                             "Protocol=postgresql-8\nUser=%3\nPassword=%4\n")
-                  .arg(server.host())
-                  .arg(server.port())
-                  .arg(server.superuser(), server.superuserPassword())
-                  .toUtf8());
+    startWith(settingsFor("app_again"));
 
     bool givenWhileProducing = false;
     PreviewCloser closer;
