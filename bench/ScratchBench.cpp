@@ -19,18 +19,6 @@ constexpr int scratchRows = 100000;
 // many scratch rows share their texts, as they do after a real refresh.
 constexpr int distinctItems = 9000;
 
-struct ScratchRow
-{
-    int sajat;
-    QString nev;
-    QString sor2;
-    QString sor3;
-    QString sor4;
-    QString mee;
-    double keszlet;
-    double keszletErtek;
-};
-
 ScratchRow scratchRow(int i)
 {
     const int item = i % distinctItems;
@@ -64,18 +52,8 @@ public:
         m_table.emptyTable();
         m_table.open();
         LocalTransaction transaction(m_database, LocalTransaction::Unfinished::Keep);
-        for (const ScratchRow &row : rows) {
-            m_table.append();
-            m_table.setField(QStringLiteral("sajat"), row.sajat);
-            m_table.setField(QStringLiteral("nev"), row.nev);
-            m_table.setField(QStringLiteral("sor2"), row.sor2);
-            m_table.setField(QStringLiteral("sor3"), row.sor3);
-            m_table.setField(QStringLiteral("sor4"), row.sor4);
-            m_table.setField(QStringLiteral("mee"), row.mee);
-            m_table.setField(QStringLiteral("keszlet"), row.keszlet);
-            m_table.setField(QStringLiteral("keszlet_ertek"), row.keszletErtek);
-            m_table.post();
-        }
+        for (const ScratchRow &row : rows)
+            appendScratchRow(m_table, row);
         transaction.commit();
         m_table.close();
     }

@@ -1,6 +1,7 @@
 #include "data/Refresh.h"
 
 #include "data/Error.h"
+#include "data/ScratchTable.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalErrors.h"
@@ -18,19 +19,16 @@ namespace {
 constexpr int ownPackaging = 1;
 constexpr int packagingOfOthers = -1;
 
-void copyRow(const PgQuery &stock, LocalTable &table, int sajat)
+ScratchRow scratchRowOf(const PgQuery &stock, int sajat)
 {
-    table.append();
-    table.setField(QStringLiteral("sajat"), sajat);
-    for (const QString &text :
-         {QStringLiteral("nev"), QStringLiteral("sor2"), QStringLiteral("sor3"),
-          QStringLiteral("sor4"), QStringLiteral("mee")})
-        table.setField(text, stock.fieldByName(text)->asString());
-    table.setField(QStringLiteral("keszlet"),
-                   stock.fieldByName(QStringLiteral("keszlet"))->asFloat());
-    table.setField(QStringLiteral("keszlet_ertek"),
-                   stock.fieldByName(QStringLiteral("atlagar_osszeg"))->asFloat());
-    table.post();
+    const auto text = [&stock](const char *name) {
+        return stock.fieldByName(QLatin1String(name))->asString();
+    };
+    const auto number = [&stock](const char *name) {
+        return stock.fieldByName(QLatin1String(name))->asFloat();
+    };
+    return {sajat,        text("nev"), text("sor2"),      text("sor3"),
+            text("sor4"), text("mee"), number("keszlet"), number("atlagar_osszeg")};
 }
 
 void copyStock(PgQuery &stock, PgConnection *connection, LocalTable &table, int sajat)
@@ -39,7 +37,7 @@ void copyStock(PgQuery &stock, PgConnection *connection, LocalTable &table, int 
     stock.setConnection(connection);
     stock.open();
     for (stock.first(); !stock.eof(); stock.next())
-        copyRow(stock, table, sajat);
+        appendScratchRow(table, scratchRowOf(stock, sajat));
 }
 
 LocalDatabase &databaseOf(const LocalTable &table)

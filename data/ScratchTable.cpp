@@ -42,4 +42,18 @@ void configureScratchTable(LocalTable &table, LocalDatabase &database)
     table.setColumns(scratchColumns());
 }
 
+void appendScratchRow(LocalTable &table, const ScratchRow &row)
+{
+    table.append();
+    table.setField(QStringLiteral("sajat"), row.sajat);
+    table.setField(QStringLiteral("nev"), row.nev);
+    table.setField(QStringLiteral("sor2"), row.sor2);
+    table.setField(QStringLiteral("sor3"), row.sor3);
+    table.setField(QStringLiteral("sor4"), row.sor4);
+    table.setField(QStringLiteral("mee"), row.mee);
+    table.setField(QStringLiteral("keszlet"), row.keszlet);
+    table.setField(QStringLiteral("keszlet_ertek"), row.keszletErtek);
+    table.post();
+}
+
 } // namespace vetrana

@@ -15,6 +15,22 @@ QString scratchTableName();
 // sajat, kod, nev, sor2, sor3, sor4, keszlet, keszlet_ertek, mee, in this order.
 LocalColumns scratchColumns();
 
+// One row as a refresh writes it; its kod stays empty.
+struct ScratchRow
+{
+    int sajat = 1;
+    QString nev;
+    QString sor2;
+    QString sor3;
+    QString sor4;
+    QString mee;
+    double keszlet = 0;
+    double keszletErtek = 0;
+};
+
+// Begins a row of the open scratch table, sets its columns in the refresh's order and writes it.
+void appendScratchRow(LocalTable &table, const ScratchRow &row);
+
 // Makes the database Database_temp: "Temp_data", driver "STANDARD"; its folder is set when
 // the scratch files are prepared.
 void configureScratchDatabase(LocalDatabase &database);

@@ -24,18 +24,8 @@ void SummaryFixture::refresh(const std::vector<ScratchRow> &rows)
     table.close();
     table.emptyTable();
     table.open();
-    for (const ScratchRow &row : rows) {
-        table.append();
-        table.setField(QStringLiteral("sajat"), row.sajat);
-        table.setField(QStringLiteral("nev"), row.nev);
-        table.setField(QStringLiteral("sor2"), row.sor2);
-        table.setField(QStringLiteral("sor3"), row.sor3);
-        table.setField(QStringLiteral("sor4"), row.sor4);
-        table.setField(QStringLiteral("mee"), row.mee);
-        table.setField(QStringLiteral("keszlet"), row.keszlet);
-        table.setField(QStringLiteral("keszlet_ertek"), row.keszletErtek);
-        table.post();
-    }
+    for (const ScratchRow &row : rows)
+        appendScratchRow(table, row);
     table.close();
 }
 

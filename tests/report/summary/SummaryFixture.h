@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ScratchTable.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
 #include "report/SummaryQuery.h"
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace vetrana::test {
-
-// One row of the scratch table as a refresh writes it.
-struct ScratchRow
-{
-    int sajat = 1;
-    QString nev;
-    QString sor2;
-    QString sor3;
-    QString sor4;
-    QString mee;
-    double keszlet = 0;
-    double keszletErtek = 0;
-};
 
 // One row of the summary query as the report reads it.
 struct SummaryRow

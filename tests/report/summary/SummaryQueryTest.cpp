@@ -7,9 +7,9 @@
 
 namespace {
 
+using vetrana::ScratchRow;
 using vetrana::SummaryField;
 using vetrana::SummaryQuery;
-using vetrana::test::ScratchRow;
 using vetrana::test::SummaryFixture;
 using vetrana::test::SummaryRow;
 

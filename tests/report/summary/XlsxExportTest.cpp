@@ -12,7 +12,6 @@
 namespace {
 
 using vetrana::test::readXlsxSheet;
-using vetrana::test::ScratchRow;
 using vetrana::test::SummaryFixture;
 using vetrana::test::XlsxSheet;
 
