@@ -114,14 +114,14 @@ void TDM::configureSlot(int n)
 {
     const TMainTable &slot = MainTables[n];
     PgConnection *target = connection(n);
-    target->disconnect();
+    target->close();
     target->setDatabase(slot.Database);
     target->setHostName(slot.Host);
     target->setProtocol(slot.Protocol);
     target->setUser(slot.User);
     target->setPassword(slot.Password);
     target->setPort(portFromText(slot.Port));
-    target->connect();
+    target->open();
 }
 
 PgConnection *TDM::connection(int n) const

@@ -45,7 +45,7 @@ PgConnection::PgConnection(QObject *parent)
 
 PgConnection::~PgConnection()
 {
-    disconnect();
+    close();
 }
 
 bool PgConnection::connected() const
@@ -53,11 +53,11 @@ bool PgConnection::connected() const
     return m_connection && PQstatus(m_connection.get()) == CONNECTION_OK;
 }
 
-void PgConnection::connect()
+void PgConnection::open()
 {
     if (connected())
         return;
-    disconnect();
+    close();
     if (!isKnownProtocol(m_protocol))
         throw pgerrors::driverNotFound();
     std::unique_ptr<pg_conn, Finish> opened(openHandle());
@@ -75,7 +75,7 @@ pg_conn *PgConnection::openHandle() const
     return PQconnectdbParams(params.keywords(), params.values(), 0);
 }
 
-void PgConnection::disconnect() noexcept
+void PgConnection::close() noexcept
 {
     m_connection.reset();
 }
@@ -83,7 +83,7 @@ void PgConnection::disconnect() noexcept
 void PgConnection::sendQuery(const QString &statement, const QList<PgParameter> &parameters)
 {
     if (!connected())
-        connect();
+        open();
     const std::optional<QByteArray> text = m_codec.encode(statement);
     if (!text)
         throw pgerrors::sqlError("the statement holds characters that the client encoding "
@@ -131,7 +131,7 @@ PgResult PgConnection::takeResult()
         const ExecStatusType status = PQresultStatus(next);
         if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
             // A copy would hold the session forever; it cannot be used after this.
-            disconnect();
+            close();
             throw pgerrors::sqlError(QStringLiteral("COPY statements are not supported"));
         }
         if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR

@@ -41,8 +41,8 @@ public:
     // Open and not known to be broken.
     bool connected() const;
     // Opens the connection with its settings; does nothing when it is open.
-    void connect();
-    void disconnect() noexcept;
+    void open();
+    void close() noexcept;
 
     // Sends a statement without waiting for its result; $1, $2... in the statement
     // stand for the parameters. Opens the connection first when it is closed.
@@ -55,7 +55,7 @@ public:
     bool isBusy() const;
     // The result of the statement sent last, waiting for it if need be. A failed
     // statement throws "SQL Error: ..."; a connection found broken is closed, so the
-    // next connect() opens it anew.
+    // next open() opens it anew.
     PgResult takeResult();
     // sendQuery and takeResult in one: the whole result, blocking until it is there.
     PgResult execute(const QString &statement, const QList<PgParameter> &parameters);

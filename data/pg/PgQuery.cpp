@@ -75,7 +75,7 @@ void PgQuery::open()
         m_beforeOpen(*this);
     if (!m_connection)
         throw pgerrors::sqlError(objectName() + " has no connection");
-    m_connection->connect();
+    m_connection->open();
 
     const PgStatement statement = PgStatement::fromNamedParameters(m_sql.join('\n'));
     QList<PgParameter> parameters;

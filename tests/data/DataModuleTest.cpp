@@ -299,7 +299,7 @@ TEST_F(DataModuleTest, MissingPortStopsTheStepAndLeavesLaterSlotsUnconfigured)
     EXPECT_TRUE(dm->MainTables[2].configured());
     expectUntouched(second);
     try {
-        second.connect();
+        second.open();
         ADD_FAILURE() << "a connection without protocol opened";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), "Requested database driver was not found");
@@ -341,7 +341,7 @@ TEST_F(DataModuleTest, ClosedPortStopsTheStepAndIsTriedAgainLater)
     expectUntouched(*dm->connection(2));
 
     try {
-        dm->connection(1)->connect();
+        dm->connection(1)->open();
         ADD_FAILURE() << "a closed port accepted a connection";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), error);

@@ -52,12 +52,12 @@ TEST(PgConnection, OpensWithGoodSettingsAndOpeningAgainKeepsTheSession)
 {
     auto connection = connectionTo(freshDatabase());
     EXPECT_FALSE(connection->connected());
-    connection->connect();
+    connection->open();
     ASSERT_TRUE(connection->connected());
     const int socket = connection->socketDescriptor();
-    connection->connect();
+    connection->open();
     EXPECT_EQ(connection->socketDescriptor(), socket);
-    connection->disconnect();
+    connection->close();
     EXPECT_FALSE(connection->connected());
 }
 
@@ -66,7 +66,7 @@ TEST(PgConnection, WrongPasswordFailsWithTheServersTextAndNeverThePassword)
     const QString password = QStringLiteral("Sz3cret-Jelsz0");
     PgServer::instance().createRole("wrong_password_user", "the-right-one");
     auto connection = connectionTo("postgres", "wrong_password_user", password);
-    const QString message = messageOf([&] { connection->connect(); });
+    const QString message = messageOf([&] { connection->open(); });
     EXPECT_TRUE(message.startsWith("SQL Error: ")) << message.toStdString();
     EXPECT_TRUE(message.contains("password authentication failed")) << message.toStdString();
     EXPECT_EQ(message, message.trimmed());
@@ -81,7 +81,7 @@ TEST(PgConnection, ClosedPortIsRefusedAndTheConnectionStaysClosed)
     ClosedPort closed;
     auto connection = connectionTo("postgres");
     connection->setPort(closed.port());
-    const QString message = messageOf([&] { connection->connect(); });
+    const QString message = messageOf([&] { connection->open(); });
     EXPECT_TRUE(message.startsWith("SQL Error: ")) << message.toStdString();
     EXPECT_TRUE(message.contains("refused")) << message.toStdString();
     EXPECT_FALSE(connection->connected());
@@ -105,7 +105,7 @@ TEST(PgConnection, ProtocolNamesAreComparedExactly)
     for (const auto &c : cases) {
         auto connection = connectionTo(database);
         connection->setProtocol(c.protocol);
-        const QString message = messageOf([&] { connection->connect(); });
+        const QString message = messageOf([&] { connection->open(); });
         EXPECT_EQ(connection->connected(), c.accepted) << c.protocol;
         EXPECT_EQ(message, c.accepted ? "(no error)" : "Requested database driver was not found")
             << c.protocol;
@@ -140,7 +140,7 @@ TEST(PgConnection, DatabaseNameIsNotReadAsAConnectionString)
     PgServer &server = PgServer::instance();
     server.createDatabase("host=nowhere.invalid dbname=postgres");
     auto connection = connectionTo("host=nowhere.invalid dbname=postgres");
-    connection->connect();
+    connection->open();
     EXPECT_TRUE(connection->connected());
 }
 
@@ -182,7 +182,7 @@ TEST(PgConnection, EmptySettingsLeaveItToLibpqsDefaults)
     connection.setProtocol("postgresql");
     connection.setPort(server.port());
     connection.setDatabase("postgres");
-    EXPECT_NO_THROW(connection.connect());
+    EXPECT_NO_THROW(connection.open());
     ASSERT_TRUE(connection.connected());
     const PgResult who = connection.execute("SELECT current_user::text", {});
     EXPECT_EQ(who.value(0, 0), "defaults_user");
@@ -192,7 +192,7 @@ TEST(PgConnection, LostSessionIsNoticedAndTheNextStatementReconnects)
 {
     const QString database = freshDatabase();
     auto connection = connectionTo(database);
-    connection->connect();
+    connection->open();
     PgServer::instance().dropConnections(database);
     const QString message = messageOf([&] { connection->execute("SELECT 1", {}); });
     EXPECT_TRUE(message.startsWith("SQL Error: ")) << message.toStdString();

@@ -57,7 +57,7 @@ TEST(PgEncoding, UnreadableClientEncodingIsRefusedWithAClearMessage)
 {
     auto connection = connectionTo(freshDatabase("MULE_INTERNAL"));
     try {
-        connection->connect();
+        connection->open();
         ADD_FAILURE() << "texts of MULE_INTERNAL cannot be decoded here";
     } catch (const Error &error) {
         EXPECT_EQ(error.message(),

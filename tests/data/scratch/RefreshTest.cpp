@@ -119,7 +119,7 @@ protected:
         dataModule.MainTables[n].Host = server.host();
         dataModule.MainTables[n].User = server.superuser();
         PgConnection *connection = dataModule.connection(n);
-        connection->disconnect();
+        connection->close();
         connection->setProtocol("postgresql-8");
         connection->setHostName(server.host());
         connection->setPort(server.port());
