@@ -1,6 +1,6 @@
 #include "report/SummaryField.h"
 
-#include "data/pg/TextWidth.h"
+#include "data/TextWidth.h"
 #include "report/NumberMask.h"
 
 #include <cmath>

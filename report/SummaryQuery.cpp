@@ -1,9 +1,9 @@
 #include "report/SummaryQuery.h"
 
+#include "data/FieldErrors.h"
 #include "data/ScratchTable.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalQuery.h"
-#include "data/pg/PgErrors.h"
 #include "report/SummaryField.h"
 
 namespace vetrana {
@@ -120,7 +120,7 @@ SummaryField *SummaryQuery::fieldByName(const QString &name) const
 {
     if (SummaryField *field = findField(name))
         return field;
-    throw pgerrors::fieldNotFound(objectName(), name);
+    throw fielderrors::fieldNotFound(objectName(), name);
 }
 
 void SummaryQuery::open()
@@ -161,7 +161,7 @@ void SummaryQuery::bindDataFields()
             continue;
         const int column = m_query->fieldIndex(m_fields[i]->fieldName());
         if (column < 0)
-            throw pgerrors::fieldNotFound(objectName(), m_fields[i]->fieldName());
+            throw fielderrors::fieldNotFound(objectName(), m_fields[i]->fieldName());
         m_columns[static_cast<std::size_t>(i)] = column;
     }
 }

@@ -6,8 +6,8 @@
 
 namespace vetrana::localerrors {
 
-// The local engine's own messages, each built here only. Unknown fields and type mismatches
-// read as those of the libpq layer (data/pg/PgErrors.h).
+// The local engine's own messages, each built here only. Those about unknown fields and
+// type mismatches are shared with the libpq layer (data/FieldErrors.h).
 Error folderInUse(const QString &folder);
 Error noFolder(const QString &databaseName);
 Error databaseNotOpen(const QString &databaseName);

@@ -1,10 +1,10 @@
 #include "data/local/LocalQuery.h"
 
+#include "data/FieldErrors.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalErrors.h"
 #include "data/local/SqliteConnection.h"
 #include "data/local/SqliteStatement.h"
-#include "data/pg/PgErrors.h"
 
 namespace vetrana {
 
@@ -88,7 +88,7 @@ int LocalQuery::requireField(const QString &name) const
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw pgerrors::fieldNotFound(objectName(), name);
+        throw fielderrors::fieldNotFound(objectName(), name);
     return index;
 }
 
@@ -97,7 +97,7 @@ QVariant LocalQuery::value(int column) const
     if (!m_active)
         throw localerrors::closedDataSet(objectName());
     if (column < 0 || column >= m_names.size())
-        throw pgerrors::fieldNotFound(objectName(), QString::number(column));
+        throw fielderrors::fieldNotFound(objectName(), QString::number(column));
     if (eof())
         throw localerrors::noCurrentRow(objectName());
     return m_rows.at(m_row).at(column);

@@ -1,12 +1,12 @@
 #include "data/local/LocalTable.h"
 
+#include "data/FieldErrors.h"
+#include "data/TextWidth.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalErrors.h"
 #include "data/local/LocaleCollation.h"
 #include "data/local/SqliteConnection.h"
 #include "data/local/SqliteStatement.h"
-#include "data/pg/PgErrors.h"
-#include "data/pg/TextWidth.h"
 
 #include <QStringList>
 
@@ -142,11 +142,11 @@ int LocalTable::pendingColumn(const QString &name, LocalFieldType valueType) con
         if (column.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (!suits(column.type, valueType))
-            throw pgerrors::typeMismatch(componentName(), column.name, typeName(column.type),
-                                         typeName(valueType));
+            throw fielderrors::typeMismatch(componentName(), column.name, typeName(column.type),
+                                            typeName(valueType));
         return i;
     }
-    throw pgerrors::fieldNotFound(componentName(), name);
+    throw fielderrors::fieldNotFound(componentName(), name);
 }
 
 void LocalTable::setField(const QString &name, const QString &value)

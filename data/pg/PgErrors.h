@@ -10,8 +10,5 @@ namespace vetrana::pgerrors {
 Error driverNotFound();
 // "SQL Error: " and the server's or client library's text without blanks at either end.
 Error sqlError(const QString &text);
-Error fieldNotFound(const QString &queryName, const QString &fieldName);
-Error typeMismatch(const QString &queryName, const QString &fieldName, const QString &expected,
-                   const QString &actual);
 
 } // namespace vetrana::pgerrors

@@ -1,8 +1,8 @@
 #include "data/pg/PgField.h"
 
+#include "data/TextWidth.h"
 #include "data/pg/PgNumber.h"
 #include "data/pg/PgQuery.h"
-#include "data/pg/TextWidth.h"
 
 namespace vetrana {
 

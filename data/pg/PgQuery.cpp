@@ -1,5 +1,6 @@
 #include "data/pg/PgQuery.h"
 
+#include "data/FieldErrors.h"
 #include "data/pg/PgColumnType.h"
 #include "data/pg/PgConnection.h"
 #include "data/pg/PgErrors.h"
@@ -64,7 +65,7 @@ PgField *PgQuery::fieldByName(const QString &name) const
         if (field->fieldName().compare(name, Qt::CaseInsensitive) == 0)
             return field;
     }
-    throw pgerrors::fieldNotFound(objectName(), name);
+    throw fielderrors::fieldNotFound(objectName(), name);
 }
 
 void PgQuery::open()
@@ -106,12 +107,12 @@ void PgQuery::bindFields()
                 found = column;
         }
         if (found < 0)
-            throw pgerrors::fieldNotFound(objectName(), field->fieldName());
+            throw fielderrors::fieldNotFound(objectName(), field->fieldName());
         const unsigned type = m_result.columnType(found);
         if (!PgColumnType::suits(field->kind(), type))
-            throw pgerrors::typeMismatch(objectName(), field->fieldName(),
-                                         PgColumnType::name(field->kind()),
-                                         PgColumnType::name(type));
+            throw fielderrors::typeMismatch(objectName(), field->fieldName(),
+                                            PgColumnType::name(field->kind()),
+                                            PgColumnType::name(type));
         field->bindColumn(found);
     }
 }

@@ -1,4 +1,4 @@
-#include "data/pg/TextWidth.h"
+#include "data/TextWidth.h"
 
 #include <gtest/gtest.h>
 
