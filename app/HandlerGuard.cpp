@@ -3,8 +3,6 @@
 #include "app/ErrorBox.h"
 #include "data/Error.h"
 
-#include <QString>
-
 #include <exception>
 
 namespace vetrana {
@@ -14,10 +12,8 @@ bool runHandler(const std::function<void()> &body)
     try {
         body();
         return true;
-    } catch (const Error &error) {
-        showErrorBox(error.message());
     } catch (const std::exception &error) {
-        showErrorBox(QString::fromUtf8(error.what()));
+        showErrorBox(errorMessage(error));
     }
     return false;
 }

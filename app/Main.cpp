@@ -3,22 +3,19 @@
 #include "app/ActionToolBar.h"
 #include "app/BusyCursor.h"
 #include "app/DateEdit.h"
+#include "app/ErrorBox.h"
 #include "app/FontSubstitutes.h"
 #include "app/HandlerGuard.h"
 #include "app/Panel.h"
 #include "data/Clock.h"
 #include "data/IconList.h"
-#include "data/Refresh.h"
 #include "data/ScratchFiles.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
-#include "data/local/LocalTable.h"
 #include "data/pg/PgQuery.h"
-#include "report/ReportComponents.h"
-#include "report/ReportTemplate.h"
-#include "report/ReportTexts.h"
+#include "report/StockReportRun.h"
 #include "report/SummaryQuery.h"
-#include "report/preview/QuickRep1.h"
+#include "report/preview/ReportPrinter.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -104,16 +101,17 @@ void TMainForm::buildActions()
 
 void TMainForm::buildDataComponents()
 {
-    const ReportComponents components = createReportComponents(*this);
-    ZQuery1 = components.ZQuery1;
-    ZQuery2 = components.ZQuery2;
-    Database_temp = components.Database_temp;
-    Table_temp = components.Table_temp;
-    Query_ossz = components.Query_ossz;
+    m_run = std::make_unique<StockReportRun>(*this);
+    ZQuery1 = m_run->ZQuery1;
+    ZQuery2 = m_run->ZQuery2;
+    Database_temp = m_run->Database_temp;
+    Table_temp = m_run->Table_temp;
+    Query_ossz = m_run->Query_ossz;
+    // The window's own handlers take the components' events; each passes on to the run.
     for (PgQuery *query : {ZQuery1, ZQuery2})
         query->setBeforeOpen([this](PgQuery &opened) { ZQuery1BeforeOpen(opened); });
     Query_ossz->setCalcFieldsHandler([this](SummaryQuery &query) { Query_osszCalcFields(query); });
-    QuickRep1 = new vetrana::QuickRep1(this);
+    QuickRep1 = new ReportPrinter(&showErrorBox, this);
 }
 
 QAction *TMainForm::newAction(const QString &name, const QString &caption)
@@ -225,7 +223,7 @@ QString TMainForm::GetWindowsDir() const
 void TMainForm::FormShow()
 {
     WinDir = GetWindowsDir();
-    prepareScratchFiles(WinDir, *Database_temp, *Table_temp);
+    m_run->prepareScratchFolder(WinDir);
     DateEdit1->setDate(Clock::current().now().date());
 }
 
@@ -244,22 +242,21 @@ void TMainForm::NyomtatasExecute()
     if (QuickRep1->producing())
         return;
     FrissitExecute();
-    Query_ossz->close();
-    Query_ossz->open();
+    m_run->openSummary();
     QuickRep1->preview(
         *Query_ossz, [this](ReportTemplate &report) { QuickRep1BeforePrint(report); },
-        DateEdit1->date());
+        m_run->settlementDate());
 }
 
 void TMainForm::FrissitExecute()
 {
     const BusyCursor busy;
-    refreshScratchTable(*Table_temp, *ZQuery1, *ZQuery2, *DM);
+    m_run->refresh(*DM, DateEdit1->date());
 }
 
 void TMainForm::ZQuery1BeforeOpen(PgQuery &query)
 {
-    query.setParamDate(QStringLiteral("datum"), DateEdit1->date());
+    m_run->bindSettlementDate(query);
 }
 
 void TMainForm::Query_osszCalcFields(SummaryQuery &query)
@@ -269,7 +266,7 @@ void TMainForm::Query_osszCalcFields(SummaryQuery &query)
 
 void TMainForm::QuickRep1BeforePrint(ReportTemplate &report)
 {
-    report.setItemText(QStringLiteral("QRLabel_szuro"), settlementSubtitle(DateEdit1->date()));
+    m_run->setSubtitle(report);
 }
 
 void TMainForm::KilepExecute()

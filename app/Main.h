@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -16,14 +17,15 @@ class LocalDatabase;
 class LocalTable;
 class Panel;
 class PgQuery;
-class QuickRep1;
+class ReportPrinter;
 class ReportTemplate;
+class StockReportRun;
 class SummaryQuery;
 class TDM;
 
-// The main window: a title strip, the settlement date and the command bar. It owns the
-// queries, the scratch table and the report, and wires the commands to the pieces that do
-// the work; beyond them it holds only the scratch folder's path.
+// The main window: a title strip, the settlement date and the command bar. It owns the print
+// run's components and the report, and wires the commands to the pieces that do the work;
+// beyond them it holds only the scratch folder's path.
 class TMainForm : public QWidget
 {
     Q_OBJECT
@@ -68,7 +70,7 @@ public:
     LocalDatabase *Database_temp;
     LocalTable *Table_temp;
     SummaryQuery *Query_ossz;
-    vetrana::QuickRep1 *QuickRep1;
+    ReportPrinter *QuickRep1;
 
     // The scratch folder, ending in "/"; set when the window is shown.
     QString WinDir;
@@ -106,6 +108,7 @@ private:
 
     QString m_executableFolder;
     FolderSource m_scratchFolder;
+    std::unique_ptr<StockReportRun> m_run;
     bool m_shown = false;
     bool m_closed = false;
 };

@@ -8,6 +8,13 @@ Error::Error(QString message)
 {
 }
 
+QString errorMessage(const std::exception &error)
+{
+    if (const auto *ours = dynamic_cast<const Error *>(&error))
+        return ours->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
 QString errorBoxText(const QString &message)
 {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))

@@ -21,6 +21,10 @@ private:
     QByteArray m_utf8;
 };
 
+// What the user reads of a failure: an Error's message, or the text of any other exception,
+// which the C++ library writes in the system's encoding.
+QString errorMessage(const std::exception &error);
+
 // The message as the error box shows it: a full stop is added when the message is not empty
 // and its last character sorts after "." (letters and digits do; "!", ")", "," and "-" do not).
 QString errorBoxText(const QString &message);

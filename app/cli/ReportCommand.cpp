@@ -4,19 +4,16 @@
 #include "app/cli/ReportConsole.h"
 #include "data/Clock.h"
 #include "data/Error.h"
-#include "data/Refresh.h"
 #include "data/ScratchFiles.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
-#include "data/pg/PgQuery.h"
 #include "report/FontMetricsMeasurer.h"
 #include "report/PageFile.h"
 #include "report/PageSink.h"
 #include "report/PdfExport.h"
-#include "report/ReportComponents.h"
 #include "report/ReportProducer.h"
 #include "report/ReportTemplate.h"
-#include "report/ReportTexts.h"
+#include "report/StockReportRun.h"
 #include "report/SummaryQuery.h"
 #include "report/XlsxExport.h"
 
@@ -63,14 +60,14 @@ private:
     int m_percent = -1;
 };
 
-// One run: the data module, the print command's components and a scratch folder of its own,
-// all released when it ends.
-class ReportRun
+// One command: the data module, a print run and a scratch folder of its own, all released
+// when it ends.
+class ReportJob
 {
 public:
-    ReportRun(const ReportArguments &arguments, const QString &executableFolder,
+    ReportJob(const ReportArguments &arguments, const QString &executableFolder,
               ReportConsole &console);
-    ~ReportRun();
+    ~ReportJob();
 
     int exec();
 
@@ -78,26 +75,24 @@ private:
     bool openConnections();
     void prepareScratchFolder();
     void refresh();
-    void openSummary();
     void writeOutput();
     std::vector<Page> producePages();
-    void useSettlementDate(PgQuery &query) const;
 
     const ReportArguments &m_arguments;
     ReportConsole &m_console;
-    // Declared first, destroyed last: the data module goes before the other components.
+    // Declared first, destroyed last: the data module goes before the run's components.
     QObject m_owner;
-    ReportComponents m_components;
+    StockReportRun m_run;
     TDM m_dataModule;
     std::unique_ptr<QTemporaryDir> m_scratch;
     bool m_loadFailed = false;
 };
 
-ReportRun::ReportRun(const ReportArguments &arguments, const QString &executableFolder,
+ReportJob::ReportJob(const ReportArguments &arguments, const QString &executableFolder,
                      ReportConsole &console)
     : m_arguments(arguments)
     , m_console(console)
-    , m_components(createReportComponents(m_owner))
+    , m_run(m_owner)
     , m_dataModule(executableFolder)
 {
     m_dataModule.setIniFilePath(arguments.iniPath);
@@ -105,43 +100,35 @@ ReportRun::ReportRun(const ReportArguments &arguments, const QString &executable
         m_console.message(caption + QStringLiteral(": ") + text);
         m_loadFailed = true;
     });
-    m_components.ZQuery1->setBeforeOpen([this](PgQuery &query) { useSettlementDate(query); });
-    m_components.ZQuery2->setBeforeOpen([this](PgQuery &query) { useSettlementDate(query); });
 }
 
-ReportRun::~ReportRun()
+ReportJob::~ReportJob()
 {
     if (!m_scratch)
         return;
-    m_components.Query_ossz->close();
-    m_components.Database_temp->close();
+    m_run.Query_ossz->close();
+    m_run.Database_temp->close();
     removeScratchFiles(m_scratch->path());
 }
 
-void ReportRun::useSettlementDate(PgQuery &query) const
-{
-    query.setParamDate(QStringLiteral("datum"), m_arguments.date);
-}
-
-int ReportRun::exec()
+int ReportJob::exec()
 {
     try {
         if (!openConnections())
             return ReportFailed;
         prepareScratchFolder();
         refresh();
-        openSummary();
+        m_run.openSummary();
         writeOutput();
     } catch (const std::exception &error) {
-        // An Error's what() is its message.
-        m_console.message(errorBoxText(QString::fromUtf8(error.what())));
+        m_console.message(errorBoxText(errorMessage(error)));
         return ReportFailed;
     }
     m_console.clearProgress();
     return ReportDone;
 }
 
-bool ReportRun::openConnections()
+bool ReportJob::openConnections()
 {
     // The window reads a missing default file as "no databases"; a file named on the command
     // line that is not there is a mistake in the command.
@@ -153,7 +140,7 @@ bool ReportRun::openConnections()
     return !m_loadFailed;
 }
 
-void ReportRun::prepareScratchFolder()
+void ReportJob::prepareScratchFolder()
 {
     m_scratch = std::make_unique<QTemporaryDir>(
         QDir(scratchFolder()).filePath(programName() + QStringLiteral("-XXXXXX")));
@@ -162,39 +149,28 @@ void ReportRun::prepareScratchFolder()
         m_scratch.reset();
         throw Error(reason);
     }
-    prepareScratchFiles(m_scratch->path() + u'/', *m_components.Database_temp,
-                        *m_components.Table_temp);
+    m_run.prepareScratchFolder(m_scratch->path() + u'/');
 }
 
-void ReportRun::refresh()
+void ReportJob::refresh()
 {
     m_console.progress(QStringLiteral("Frissítés: %1").arg(m_arguments.date.toString(Qt::ISODate)));
-    refreshScratchTable(*m_components.Table_temp, *m_components.ZQuery1, *m_components.ZQuery2,
-                        m_dataModule);
+    m_run.refresh(m_dataModule, m_arguments.date);
 }
 
-void ReportRun::openSummary()
-{
-    m_components.Query_ossz->close();
-    m_components.Query_ossz->open();
-}
-
-std::vector<Page> ReportRun::producePages()
+std::vector<Page> ReportJob::producePages()
 {
     ReportTemplate report(Orientation::Portrait);
     const FontMetricsMeasurer measurer(pdfDotsPerInch);
     CollectingSink sink(m_console);
-    const QDate date = m_arguments.date;
-    ReportProducer producer(
-        report, *m_components.Query_ossz, measurer, sink, [date](ReportTemplate &produced) {
-            produced.setItemText(QStringLiteral("QRLabel_szuro"), settlementSubtitle(date));
-        });
+    ReportProducer producer(report, *m_run.Query_ossz, measurer, sink,
+                            [this](ReportTemplate &produced) { m_run.setSubtitle(produced); });
     producer.run();
     m_console.progress(QStringLiteral("Írás: %1 oldal").arg(producer.pageCount()));
     return sink.takePages();
 }
 
-void ReportRun::writeOutput()
+void ReportJob::writeOutput()
 {
     const QString &path = m_arguments.outPath;
     switch (m_arguments.kind) {
@@ -206,7 +182,7 @@ void ReportRun::writeOutput()
         break;
     case OutputKind::Xlsx:
         m_console.progress(QStringLiteral("Munkafüzet írása..."));
-        writeXlsx(*m_components.Query_ossz, m_arguments.date, path);
+        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path);
         break;
     }
 }
@@ -241,8 +217,8 @@ int runReportCommand(const QStringList &arguments, const QString &executableFold
     case ReportArguments::Action::Run:
         break;
     }
-    ReportRun run(parsed, executableFolder, console);
-    return run.exec();
+    ReportJob job(parsed, executableFolder, console);
+    return job.exec();
 }
 
 } // namespace vetrana

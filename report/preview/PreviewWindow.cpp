@@ -1,6 +1,5 @@
 #include "report/preview/PreviewWindow.h"
 
-#include "app/ErrorBox.h"
 #include "data/Error.h"
 #include "report/PageFile.h"
 #include "report/PdfExport.h"
@@ -38,8 +37,9 @@ QString withSuffix(const QString &path, const QString &suffix)
 
 } // namespace
 
-PreviewWindow::PreviewWindow(QSizeF sheetMm, QWidget *parent)
+PreviewWindow::PreviewWindow(QSizeF sheetMm, ErrorReporter reportError, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    , m_reportError(std::move(reportError))
     , m_view(new PageView(this))
     , m_progressLabel(new QLabel(this))
     , m_pageLabel(new QLabel(this))
@@ -50,6 +50,7 @@ PreviewWindow::PreviewWindow(QSizeF sheetMm, QWidget *parent)
     setCentralWidget(m_view);
     m_view->setBlankSheet(sheetMm);
     connect(m_view, &PageView::turnRequested, this, &PreviewWindow::turn);
+    buildCommands();
     buildToolBar();
     statusBar()->addWidget(m_progressLabel);
     statusBar()->addPermanentWidget(m_pageLabel);
@@ -59,70 +60,72 @@ PreviewWindow::PreviewWindow(QSizeF sheetMm, QWidget *parent)
     updateCommands();
 }
 
-QAction *PreviewWindow::addCommand(const char *name, const QString &icon, const QString &tip,
-                                   const QList<QKeySequence> &keys)
+QAction *PreviewWindow::newCommand(const char *name, const QString &icon, const QString &tip,
+                                   const QList<QKeySequence> &keys, std::function<void()> run)
 {
     auto *action = new QAction(QIcon(QStringLiteral(":/preview/%1.svg").arg(icon)), tip, this);
     action->setObjectName(QString::fromLatin1(name));
     action->setToolTip(tip);
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, std::move(run));
     addAction(action);
     return action;
 }
 
+void PreviewWindow::buildCommands()
+{
+    using ZoomMode = PageView::ZoomMode;
+    Commands &c = m_commands;
+    c.fitPage = newCommand("fitPage", QStringLiteral("fit-page"), QStringLiteral("Egész oldal"), {},
+                           [this] { m_view->setZoomMode(ZoomMode::FitPage); });
+    c.fitWidth
+        = newCommand("fitWidth", QStringLiteral("fit-width"), QStringLiteral("Oldalszélesség"), {},
+                     [this] { m_view->setZoomMode(ZoomMode::FitWidth); });
+    c.actualSize
+        = newCommand("actualSize", QStringLiteral("actual-size"),
+                     QStringLiteral("Valódi méret (100 %)"), {}, [this] { m_view->setZoom(1); });
+    c.firstPage = newCommand("firstPage", QStringLiteral("first"), QStringLiteral("Első oldal"),
+                             {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                             [this] { showPage(1); });
+    c.previousPage
+        = newCommand("previousPage", QStringLiteral("previous"), QStringLiteral("Előző oldal"),
+                     {QKeySequence(Qt::Key_PageUp)}, [this] { turn(-1); });
+    c.nextPage = newCommand("nextPage", QStringLiteral("next"), QStringLiteral("Következő oldal"),
+                            {QKeySequence(Qt::Key_PageDown)}, [this] { turn(+1); });
+    c.lastPage = newCommand("lastPage", QStringLiteral("last"), QStringLiteral("Utolsó oldal"),
+                            {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                            [this] { showPage(pageCount()); });
+    c.goToPage
+        = newCommand("goToPage", QStringLiteral("go-to"),
+                     QStringLiteral("Ugrás a megadott oldalra"), {}, [this] { askPageNumber(); });
+    c.printerSetup = newCommand("printerSetup", QStringLiteral("printer-setup"),
+                                QStringLiteral("Nyomtatóbeállítás"), {},
+                                [this] { Q_EMIT printerSetupRequested(); });
+    c.print = newCommand("print", QStringLiteral("print"), QStringLiteral("Nyomtatás"), {},
+                         [this] { Q_EMIT printRequested(); });
+    c.savePages = newCommand("savePages", QStringLiteral("save"), QStringLiteral("Oldalak mentése"),
+                             {}, [this] { askSavePath(); });
+    c.loadPages
+        = newCommand("loadPages", QStringLiteral("open"),
+                     QStringLiteral("Mentett oldalak betöltése"), {}, [this] { askLoadPath(); });
+    c.closePreview = newCommand("closePreview", QStringLiteral("close"), QStringLiteral("Bezárás"),
+                                {QKeySequence(Qt::Key_Escape)}, [this] { close(); });
+}
+
 void PreviewWindow::buildToolBar()
 {
+    const Commands &c = m_commands;
     QToolBar *bar = addToolBar(QStringLiteral("Nyomtatási kép"));
     bar->setObjectName(QStringLiteral("previewToolBar"));
     bar->setMovable(false);
-    const QList<QAction *> zooms{
-        addCommand("fitPage", QStringLiteral("fit-page"), QStringLiteral("Egész oldal")),
-        addCommand("fitWidth", QStringLiteral("fit-width"), QStringLiteral("Oldalszélesség")),
-        addCommand("actualSize", QStringLiteral("actual-size"),
-                   QStringLiteral("Valódi méret (100 %)"))};
-    connect(zooms[0], &QAction::triggered, this,
-            [this] { m_view->setZoomMode(PageView::ZoomMode::FitPage); });
-    connect(zooms[1], &QAction::triggered, this,
-            [this] { m_view->setZoomMode(PageView::ZoomMode::FitWidth); });
-    connect(zooms[2], &QAction::triggered, this, [this] { m_view->setZoom(1); });
-    bar->addActions(zooms);
+    bar->addActions({c.fitPage, c.fitWidth, c.actualSize});
     bar->addSeparator();
-    const QList<QAction *> paging{
-        addCommand("firstPage", QStringLiteral("first"), QStringLiteral("Első oldal"),
-                   {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}),
-        addCommand("previousPage", QStringLiteral("previous"), QStringLiteral("Előző oldal"),
-                   {QKeySequence(Qt::Key_PageUp)}),
-        addCommand("nextPage", QStringLiteral("next"), QStringLiteral("Következő oldal"),
-                   {QKeySequence(Qt::Key_PageDown)}),
-        addCommand("lastPage", QStringLiteral("last"), QStringLiteral("Utolsó oldal"),
-                   {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}),
-        addCommand("goToPage", QStringLiteral("go-to"),
-                   QStringLiteral("Ugrás a megadott oldalra"))};
-    connect(paging[0], &QAction::triggered, this, [this] { showPage(1); });
-    connect(paging[1], &QAction::triggered, this, [this] { turn(-1); });
-    connect(paging[2], &QAction::triggered, this, [this] { turn(+1); });
-    connect(paging[3], &QAction::triggered, this, [this] { showPage(pageCount()); });
-    connect(paging[4], &QAction::triggered, this, &PreviewWindow::askPageNumber);
-    bar->addActions(paging);
+    bar->addActions({c.firstPage, c.previousPage, c.nextPage, c.lastPage, c.goToPage});
     bar->addSeparator();
-    const QList<QAction *> output{
-        addCommand("printerSetup", QStringLiteral("printer-setup"),
-                   QStringLiteral("Nyomtatóbeállítás")),
-        addCommand("print", QStringLiteral("print"), QStringLiteral("Nyomtatás")),
-        addCommand("savePages", QStringLiteral("save"), QStringLiteral("Oldalak mentése")),
-        addCommand("loadPages", QStringLiteral("open"),
-                   QStringLiteral("Mentett oldalak betöltése"))};
-    connect(output[0], &QAction::triggered, this, &PreviewWindow::printerSetupRequested);
-    connect(output[1], &QAction::triggered, this, &PreviewWindow::printRequested);
-    connect(output[2], &QAction::triggered, this, &PreviewWindow::askSavePath);
-    connect(output[3], &QAction::triggered, this, &PreviewWindow::askLoadPath);
-    bar->addActions(output);
+    bar->addActions({c.printerSetup, c.print, c.savePages, c.loadPages});
     bar->addSeparator();
-    QAction *closing = addCommand("closePreview", QStringLiteral("close"),
-                                  QStringLiteral("Bezárás"), {QKeySequence(Qt::Key_Escape)});
-    connect(closing, &QAction::triggered, this, &QWidget::close);
-    bar->addAction(closing);
+    bar->addAction(c.closePreview);
 }
 
 void PreviewWindow::addPage(Page page)
@@ -233,8 +236,8 @@ void PreviewWindow::savePagesTo(const QString &path, SaveFormat format)
                 m_exportWorkbook(path);
             break;
         }
-    } catch (const Error &e) {
-        showErrorBox(e.message());
+    } catch (const std::exception &error) {
+        m_reportError(errorMessage(error));
     }
 }
 
@@ -249,8 +252,8 @@ void PreviewWindow::loadPagesFrom(const QString &path)
         m_view->setPage(&m_pages.front(), PageView::ScrollTo::Top);
         updateStatus();
         updateCommands();
-    } catch (const Error &e) {
-        showErrorBox(e.message());
+    } catch (const std::exception &error) {
+        m_reportError(errorMessage(error));
     }
 }
 
@@ -263,19 +266,16 @@ void PreviewWindow::updateStatus()
 
 void PreviewWindow::updateCommands()
 {
-    const auto enable = [this](const char *name, bool on) {
-        findChild<QAction *>(QString::fromLatin1(name))->setEnabled(on);
-    };
     const bool hasPrevious = currentPage() > 1;
     const bool hasNext = currentPage() < pageCount();
-    enable("firstPage", hasPrevious);
-    enable("previousPage", hasPrevious);
-    enable("nextPage", hasNext);
-    enable("lastPage", hasNext);
-    enable("goToPage", pageCount() > 1);
-    enable("print", !m_producing);
-    enable("savePages", !m_producing && !m_pages.empty());
-    enable("loadPages", !m_producing);
+    m_commands.firstPage->setEnabled(hasPrevious);
+    m_commands.previousPage->setEnabled(hasPrevious);
+    m_commands.nextPage->setEnabled(hasNext);
+    m_commands.lastPage->setEnabled(hasNext);
+    m_commands.goToPage->setEnabled(pageCount() > 1);
+    m_commands.print->setEnabled(!m_producing);
+    m_commands.savePages->setEnabled(!m_producing && !m_pages.empty());
+    m_commands.loadPages->setEnabled(!m_producing);
 }
 
 void PreviewWindow::closeEvent(QCloseEvent *event)

@@ -8,13 +8,14 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QLabel;
 
 namespace vetrana {
 
 // The print preview: a page sink whose pages appear the moment each is complete, with
 // zoom, paging, printer setup, print, save and load commands. Closing it while pages are
-// produced cancels the production.
+// produced cancels the production. Failures of its own commands go to the error reporter.
 class PreviewWindow : public QMainWindow, public PageSink
 {
     Q_OBJECT
@@ -22,8 +23,27 @@ class PreviewWindow : public QMainWindow, public PageSink
 public:
     enum class SaveFormat { Pages, Pdf, Workbook };
     using WorkbookExport = std::function<void(const QString &path)>;
+    using ErrorReporter = std::function<void(const QString &message)>;
 
-    explicit PreviewWindow(QSizeF sheetMm, QWidget *parent = nullptr);
+    // The toolbar's commands, in its order; each with its icon, tooltip and keys.
+    struct Commands
+    {
+        QAction *fitPage;
+        QAction *fitWidth;
+        QAction *actualSize;
+        QAction *firstPage;
+        QAction *previousPage;
+        QAction *nextPage;
+        QAction *lastPage;
+        QAction *goToPage;
+        QAction *printerSetup;
+        QAction *print;
+        QAction *savePages;
+        QAction *loadPages;
+        QAction *closePreview;
+    };
+
+    PreviewWindow(QSizeF sheetMm, ErrorReporter reportError, QWidget *parent = nullptr);
 
     void addPage(Page page) override;
     void progress(int percent) override;
@@ -39,11 +59,12 @@ public:
     int currentPage() const { return m_pages.empty() ? 0 : m_current + 1; }
     void showPage(int pageNumber, PageView::ScrollTo where = PageView::ScrollTo::Top);
     PageView *view() const { return m_view; }
+    const Commands &commands() const { return m_commands; }
 
     // Offers workbook files in the save dialog; without it only pages and PDF.
     void setWorkbookExport(WorkbookExport exportWorkbook);
-    // What the save and load commands do once a file is chosen; failures show the error box
-    // and leave the preview as it was.
+    // What the save and load commands do once a file is chosen; failures go to the error
+    // reporter and leave the preview as it was.
     void savePagesTo(const QString &path, SaveFormat format);
     void loadPagesFrom(const QString &path);
 
@@ -56,8 +77,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QAction *addCommand(const char *name, const QString &icon, const QString &tip,
-                        const QList<QKeySequence> &keys = {});
+    QAction *newCommand(const char *name, const QString &icon, const QString &tip,
+                        const QList<QKeySequence> &keys, std::function<void()> run);
+    void buildCommands();
     void buildToolBar();
     void turn(int delta);
     void askPageNumber();
@@ -66,7 +88,9 @@ private:
     void updateStatus();
     void updateCommands();
 
+    ErrorReporter m_reportError;
     PageView *m_view;
+    Commands m_commands{};
     QLabel *m_progressLabel;
     QLabel *m_pageLabel;
     std::vector<Page> m_pages;

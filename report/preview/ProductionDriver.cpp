@@ -21,11 +21,8 @@ void ProductionDriver::drive(ReportProducer &producer)
     m_producer = &producer;
     try {
         producer.start();
-    } catch (const Error &e) {
-        finish(e.message());
-        return;
-    } catch (const std::exception &e) {
-        finish(QString::fromLocal8Bit(e.what()));
+    } catch (const std::exception &error) {
+        finish(errorMessage(error));
         return;
     }
     m_timer.start();
@@ -40,10 +37,8 @@ void ProductionDriver::stepOnce()
     try {
         if (!m_producer->step())
             finish(QString());
-    } catch (const Error &e) {
-        finish(e.message());
-    } catch (const std::exception &e) {
-        finish(QString::fromLocal8Bit(e.what()));
+    } catch (const std::exception &error) {
+        finish(errorMessage(error));
     }
 }
 

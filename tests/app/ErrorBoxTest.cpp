@@ -68,6 +68,8 @@ TEST(HandlerGuard, ShowsWhatLeavesTheHandlerInTheStandardErrorBox)
          "SQL Error: connection refused."},
         {"ends in an exclamation mark", [] { throw Error("Megszakadt!"); }, "Megszakadt!"},
         {"standard exception", [] { throw std::runtime_error("bad thing"); }, "bad thing."},
+        {"standard exception in the system's encoding",
+         [] { throw std::runtime_error("Hibás érték: ő"); }, "Hibás érték: ő."},
     };
     for (const auto &c : cases) {
         test::MessageBoxCatcher catcher;

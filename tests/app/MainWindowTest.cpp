@@ -9,7 +9,7 @@
 #include "data/local/LocalTable.h"
 #include "data/pg/PgQuery.h"
 #include "report/SummaryQuery.h"
-#include "report/preview/QuickRep1.h"
+#include "report/preview/ReportPrinter.h"
 #include "tests/app/DefaultLocale.h"
 #include "tests/app/MessageBoxCatcher.h"
 #include "tests/app/TestClock.h"

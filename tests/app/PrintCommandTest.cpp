@@ -4,8 +4,10 @@
 #include "data/ScratchFiles.h"
 #include "data/data.h"
 #include "data/pg/PgQuery.h"
+#include "report/ReportTemplate.h"
 #include "report/ReportTexts.h"
 #include "report/preview/PreviewWindow.h"
+#include "report/preview/ReportPrinter.h"
 #include "tests/app/DefaultLocale.h"
 #include "tests/app/MessageBoxCatcher.h"
 #include "tests/app/TestClock.h"
@@ -180,6 +182,30 @@ TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)
             EXPECT_TRUE(closer.texts.contains(c.quantity)) << when << " " << texts.toStdString();
         }
     }
+}
+
+TEST_F(PrintCommandTest, ALaterProductionNamesTheDateTheRowsWereReadFor)
+{
+    startWith({});
+    window.DateEdit1->setDate(QDate(2026, 11, 30));
+    QString subtitle;
+    QTimer changeThenPrint;
+    QObject::connect(&changeThenPrint, &QTimer::timeout, &window, [&] {
+        PreviewWindow *preview = window.QuickRep1->previewWindow();
+        if (!preview || preview->producing())
+            return;
+        changeThenPrint.stop();
+        // The window stays usable while the preview is open; a print from the preview
+        // produces the pages again through the same hook.
+        window.DateEdit1->setDate(QDate(2025, 1, 1));
+        ReportTemplate printed;
+        window.QuickRep1BeforePrint(printed);
+        subtitle = printed.item("QRLabel_szuro")->source;
+        preview->close();
+    });
+    changeThenPrint.start(0);
+    window.Nyomtatas->trigger();
+    EXPECT_EQ(subtitle, settlementSubtitle(QDate(2026, 11, 30)));
 }
 
 TEST_F(PrintCommandTest, PrintGivenAgainWhilePagesAreProducedLeavesTheProductionAlone)

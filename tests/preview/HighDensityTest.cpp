@@ -28,7 +28,7 @@ TEST(PreviewOnAHighDensityScreen, PagesAreDrawnInDevicePixels)
     ASSERT_TRUE(highDensityScreen);
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     const test::FixedClock clock(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0)));
-    QuickRep1 report;
+    ReportPrinter report{&showErrorBox};
     MemoryRowSource rows = test::twoGroups(3, 2);
     test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
         PageView *view = window.view();

@@ -26,7 +26,7 @@ MemoryRowSource twoGroups(int own, int others)
     return MemoryRowSource(std::move(rows));
 }
 
-void withFinishedPreview(QuickRep1 &report, RowSource &rows,
+void withFinishedPreview(ReportPrinter &report, RowSource &rows,
                          const std::function<void(PreviewWindow &)> &body,
                          ReportProducer::BeforePrint hook, QDate settlementDate)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/ErrorBox.h"
 #include "report/MemoryRowSource.h"
 #include "report/ReportProducer.h"
 #include "report/preview/PreviewWindow.h"
-#include "report/preview/QuickRep1.h"
+#include "report/preview/ReportPrinter.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ MemoryRowSource twoGroups(int own, int others);
 
 // Opens a preview, waits until its pages are produced, runs body on the open window and
 // closes it, as a user would; returns once the preview has returned.
-void withFinishedPreview(QuickRep1 &report, RowSource &rows,
+void withFinishedPreview(ReportPrinter &report, RowSource &rows,
                          const std::function<void(PreviewWindow &)> &body,
                          ReportProducer::BeforePrint hook = subtitleHook(),
                          QDate settlementDate = {});

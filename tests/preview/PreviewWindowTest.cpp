@@ -30,7 +30,7 @@ protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary)); }
 
     test::FixedClock clock{QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0))};
-    QuickRep1 report;
+    ReportPrinter report{&showErrorBox};
 };
 
 // What a production into a plain sink gives at the preview's resolution.
@@ -244,20 +244,20 @@ TEST_F(PreviewWindowTest, ZoomCommandsFitTheWholePageThePageWidthOrShowRealSize)
     withFinishedPreview(report, rows, [&](PreviewWindow &window) {
         PageView *view = window.view();
         const QSize room = view->viewport()->size();
-        const auto trigger = [&](const char *name) {
-            window.findChild<QAction *>(QString::fromLatin1(name))->trigger();
+        const auto trigger = [&](QAction *command) {
+            command->trigger();
             return view->sheetPixels();
         };
 
-        const QSize whole = trigger("fitPage");
+        const QSize whole = trigger(window.commands().fitPage);
         EXPECT_LE(whole.height(), room.height());
         EXPECT_NEAR(whole.height(), room.height() - 24, 1.0);
         EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
 
-        const QSize width = trigger("fitWidth");
+        const QSize width = trigger(window.commands().fitWidth);
         EXPECT_NEAR(width.width(), view->viewport()->width() - 24, 1.0);
 
-        const QSize real = trigger("actualSize");
+        const QSize real = trigger(window.commands().actualSize);
         EXPECT_NEAR(real.width(), 210 / 25.4 * view->logicalDpiX(), 1.0);
         EXPECT_EQ(view->zoom(), 1.0);
     });
@@ -267,7 +267,7 @@ TEST_F(PreviewWindowTest, ThePageIsDrawnFromItsValues)
 {
     MemoryRowSource rows = test::twoGroups(3, 2);
     withFinishedPreview(report, rows, [&](PreviewWindow &window) {
-        window.findChild<QAction *>(QStringLiteral("fitPage"))->trigger();
+        window.commands().fitPage->trigger();
         PageView *view = window.view();
         const QImage shot = view->viewport()->grab().toImage();
         const double perMm = view->sheetPixels().width() / 210.0;
@@ -363,7 +363,7 @@ TEST_F(PreviewWindowTest, GoToPageAsksForANumberWithinThePagesProduced)
             dialog->accept();
         });
         answer.start();
-        window.findChild<QAction *>(QStringLiteral("goToPage"))->trigger();
+        window.commands().goToPage->trigger();
         EXPECT_EQ(maximum, 5);
         EXPECT_EQ(window.currentPage(), 4);
     });
@@ -404,7 +404,7 @@ TEST_P(PreviewSaveDialog, TheFileTypeChosenDecidesTheFormat)
                 QMetaObject::invokeMethod(dialog, "accept");
             });
             answer.start();
-            window.findChild<QAction *>(QStringLiteral("savePages"))->trigger();
+            window.commands().savePages->trigger();
             EXPECT_EQ(filters.size(), 3);
         },
         test::subtitleHook(), QDate(2026, 12, 18));

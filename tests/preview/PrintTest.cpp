@@ -82,11 +82,6 @@ PrintedJob takePrintedJob()
     return job;
 }
 
-void trigger(PreviewWindow &window, const char *command)
-{
-    window.findChild<QAction *>(QString::fromLatin1(command))->trigger();
-}
-
 class PrintTest : public testing::Test
 {
 protected:
@@ -102,7 +97,7 @@ protected:
         test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
             const std::vector<Page> before = window.pages();
             const int page = window.currentPage();
-            trigger(window, "print");
+            window.commands().print->trigger();
             EXPECT_EQ(window.pages(), before) << "printing changed the preview";
             EXPECT_EQ(window.currentPage(), page);
             EXPECT_TRUE(window.isVisible());
@@ -122,7 +117,7 @@ protected:
     }
 
     test::FixedClock clock{QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0))};
-    QuickRep1 report;
+    ReportPrinter report{&showErrorBox};
 };
 
 TEST_F(PrintTest, TheWholeReportPrintsAsOneJobOnTheDefaultPrinter)
@@ -202,7 +197,7 @@ TEST_F(PrintTest, APrintAMinuteLaterShowsTheLaterTimeWithTheSameRows)
     test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
         shown = window.pages();
         clock.set(later);
-        trigger(window, "print");
+        window.commands().print->trigger();
     });
     const PrintedJob job = takePrintedJob();
     ASSERT_EQ(job.pageCount(), 1);
@@ -238,7 +233,7 @@ TEST_F(PrintTest, CancelStopsBeforeTheNextRowAndThePagesDoneStillPrint)
     test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
         shown = window.pages();
         watch.start();
-        trigger(window, "print");
+        window.commands().print->trigger();
         watch.stop();
     });
     const PrintedJob job = takePrintedJob();
@@ -275,7 +270,7 @@ TEST_F(PrintTest, PrinterSetupShowsTheSystemDialogOnTheStoredSettings)
             accept ? dialog->accept() : dialog->reject();
         });
         watch.start();
-        trigger(window, "printerSetup");
+        window.commands().printerSetup->trigger();
         EXPECT_EQ(minPage, 1);
         EXPECT_EQ(maxPage, 5);
         EXPECT_EQ(from, 2);
@@ -284,7 +279,7 @@ TEST_F(PrintTest, PrinterSetupShowsTheSystemDialogOnTheStoredSettings)
         EXPECT_FALSE(report.printerSettings().collate.has_value()) << "cancel stored settings";
 
         accept = true;
-        trigger(window, "printerSetup");
+        window.commands().printerSetup->trigger();
         EXPECT_EQ(report.printerSettings().printerName, queue);
         EXPECT_EQ(report.printerSettings().copies, 1);
         EXPECT_EQ(report.printerSettings().pages.toString(), QStringLiteral("2-3"));
@@ -308,9 +303,9 @@ TEST_F(PrintTest, WhilePagesAreProducedTheSetupRangeMayNameAnyPageAndPrintDoesNo
     answer.start();
     test::soon([&] {
         PreviewWindow *window = report.previewWindow();
-        trigger(*window, "printerSetup");
-        window->findChild<QAction *>(QStringLiteral("print"))->setEnabled(true);
-        trigger(*window, "print");
+        window->commands().printerSetup->trigger();
+        window->commands().print->setEnabled(true);
+        window->commands().print->trigger();
         producingThroughout = window->producing();
         window->close();
     });
@@ -334,8 +329,8 @@ TEST_F(PrintTest, WithNoPrinterInstalledPrintAndSetupDoNothing)
     });
     test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
         watch.start();
-        trigger(window, "print");
-        trigger(window, "printerSetup");
+        window.commands().print->trigger();
+        window.commands().printerSetup->trigger();
         watch.stop();
         EXPECT_EQ(window.pageCount(), 1);
     });

@@ -7,20 +7,26 @@
 #include <QDate>
 #include <QObject>
 
+#include <functional>
+
 namespace vetrana {
 
+class PageSink;
 class PreviewWindow;
 class RowSource;
 
-// The report: its template, the printer settings chosen for this run (never saved), the
-// preview and printing. Only one production of pages runs at a time.
-class QuickRep1 : public QObject
+// The report (QuickRep1): its template, the printer settings chosen for this run (never
+// saved), the preview and printing. Only one production of pages runs at a time.
+class ReportPrinter : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit QuickRep1(QObject *parent = nullptr);
-    ~QuickRep1() override;
+    // Shows a failure to the user; the owner's standard error box.
+    using ErrorReporter = std::function<void(const QString &message)>;
+
+    explicit ReportPrinter(ErrorReporter reportError, QObject *parent = nullptr);
+    ~ReportPrinter() override;
 
     // Opens the preview, produces the pages into it and returns once it has been closed or
     // the application is ending; returns at once while a production runs. The rows and the
@@ -51,13 +57,17 @@ private:
         ReportProducer::BeforePrint beforePrint;
     };
 
-    void produceInto(Session &session);
+    // Every production: the session's rows into the sink, measured at the resolution given,
+    // one row at a time while window messages are handled, until the last page is handed on,
+    // the sink cancels or the application ends. Returns the failure's text, empty when none.
+    QString produce(Session &session, PageSink &sink, int dotsPerInch);
     void printFrom(Session &session);
     void setupPrinterFor(PreviewWindow *window);
     // The stored settings, on the default printer when the stored one is gone.
     PrinterSettings settingsForAvailablePrinter() const;
     void useOrientationOfSettings();
 
+    ErrorReporter m_reportError;
     ReportTemplate m_template;
     PrinterSettings m_settings;
     bool m_producing = false;

@@ -1,6 +1,5 @@
-#include "report/preview/QuickRep1.h"
+#include "report/preview/ReportPrinter.h"
 
-#include "app/ErrorBox.h"
 #include "data/Error.h"
 #include "report/FontMetricsMeasurer.h"
 #include "report/XlsxExport.h"
@@ -14,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <algorithm>
@@ -46,25 +46,26 @@ void centreOnScreen(QWidget &window)
 
 } // namespace
 
-QuickRep1::QuickRep1(QObject *parent)
+ReportPrinter::ReportPrinter(ErrorReporter reportError, QObject *parent)
     : QObject(parent)
+    , m_reportError(std::move(reportError))
 {
     setObjectName(QStringLiteral("QuickRep1"));
 }
 
-QuickRep1::~QuickRep1() = default;
+ReportPrinter::~ReportPrinter() = default;
 
-PreviewWindow *QuickRep1::previewWindow() const
+PreviewWindow *ReportPrinter::previewWindow() const
 {
     return m_session ? &m_session->window : nullptr;
 }
 
-void QuickRep1::setPrinterSettings(const PrinterSettings &settings)
+void ReportPrinter::setPrinterSettings(const PrinterSettings &settings)
 {
     m_settings = settings;
 }
 
-void QuickRep1::useOrientationOfSettings()
+void ReportPrinter::useOrientationOfSettings()
 {
     const Orientation wanted = m_settings.orientation == QPageLayout::Landscape
         ? Orientation::Landscape
@@ -73,13 +74,13 @@ void QuickRep1::useOrientationOfSettings()
         m_template = ReportTemplate(wanted);
 }
 
-void QuickRep1::preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
-                        QDate settlementDate)
+void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
+                            QDate settlementDate)
 {
     if (m_producing)
         return;
     useOrientationOfSettings();
-    PreviewWindow window(m_template.page().sheetMm);
+    PreviewWindow window(m_template.page().sheetMm, m_reportError);
     if (settlementDate.isValid())
         window.setWorkbookExport([&rows, settlementDate](const QString &path) {
             writeXlsx(rows, settlementDate, path);
@@ -95,48 +96,47 @@ void QuickRep1::preview(RowSource &rows, ReportProducer::BeforePrint beforePrint
     QEventLoop waitForClose;
     connect(&window, &PreviewWindow::closed, &waitForClose, &QEventLoop::quit);
     connect(qApp, &QCoreApplication::aboutToQuit, &waitForClose, &QEventLoop::quit);
-    produceInto(session);
+    window.setProducing(true);
+    const QString failure = produce(session, window, window.logicalDpiY());
+    window.setProducing(false);
+    if (!failure.isEmpty())
+        m_reportError(failure);
     if (window.isVisible())
         waitForClose.exec();
     m_session = outer;
 }
 
-void QuickRep1::produceInto(Session &session)
+QString ReportPrinter::produce(Session &session, PageSink &sink, int dotsPerInch)
 {
-    const FontMetricsMeasurer measurer(session.window.logicalDpiY());
-    ReportProducer producer(m_template, session.rows, measurer, session.window,
-                            session.beforePrint);
+    const QScopedValueRollback busy(m_producing, true);
+    const FontMetricsMeasurer measurer(dotsPerInch);
+    ReportProducer producer(m_template, session.rows, measurer, sink, session.beforePrint);
     ProductionDriver driver;
     QEventLoop untilProduced;
+    QString failure;
     connect(&driver, &ProductionDriver::finished, &untilProduced, [&](const QString &error) {
+        failure = error;
         untilProduced.quit();
-        if (!error.isEmpty())
-            showErrorBox(error);
     });
-    // Closing the window cancels; the production ends before its next row.
-    connect(&session.window, &PreviewWindow::closed, &untilProduced, &QEventLoop::quit);
     connect(qApp, &QCoreApplication::aboutToQuit, &untilProduced, &QEventLoop::quit);
-    m_producing = true;
-    session.window.setProducing(true);
     driver.drive(producer);
-    if (driver.running() && session.window.isVisible())
+    if (driver.running())
         untilProduced.exec();
-    m_producing = false;
-    session.window.setProducing(false);
+    return failure;
 }
 
-void QuickRep1::printerSetup()
+void ReportPrinter::printerSetup()
 {
     setupPrinterFor(previewWindow());
 }
 
-void QuickRep1::print()
+void ReportPrinter::print()
 {
     if (m_session)
         printFrom(*m_session);
 }
 
-PrinterSettings QuickRep1::settingsForAvailablePrinter() const
+PrinterSettings ReportPrinter::settingsForAvailablePrinter() const
 {
     PrinterSettings settings = m_settings;
     if (!QPrinterInfo::availablePrinterNames().contains(settings.printerName))
@@ -144,7 +144,7 @@ PrinterSettings QuickRep1::settingsForAvailablePrinter() const
     return settings;
 }
 
-void QuickRep1::setupPrinterFor(PreviewWindow *window)
+void ReportPrinter::setupPrinterFor(PreviewWindow *window)
 {
     if (!printerInstalled())
         return;
@@ -168,7 +168,7 @@ void QuickRep1::setupPrinterFor(PreviewWindow *window)
         m_settings = PrinterSettings::readFrom(printer);
 }
 
-void QuickRep1::printFrom(Session &session)
+void ReportPrinter::printFrom(Session &session)
 {
     if (m_producing || !printerInstalled())
         return;
@@ -192,29 +192,15 @@ void QuickRep1::printFrom(Session &session)
     PrintSink sink(
         printer, settings, [&progress](int percent) { progress.setValue(percent); },
         [&progress] { return progress.wasCanceled(); });
-    const FontMetricsMeasurer measurer(printer.resolution());
-    ReportProducer producer(m_template, session.rows, measurer, sink, session.beforePrint);
-    ProductionDriver driver;
-    QEventLoop untilProduced;
-    QString failure;
-    connect(&driver, &ProductionDriver::finished, &untilProduced, [&](const QString &error) {
-        failure = error;
-        untilProduced.quit();
-    });
-    connect(qApp, &QCoreApplication::aboutToQuit, &untilProduced, &QEventLoop::quit);
-    m_producing = true;
-    driver.drive(producer);
-    if (driver.running())
-        untilProduced.exec();
-    m_producing = false;
+    QString failure = produce(session, sink, printer.resolution());
     try {
         sink.finish();
-    } catch (const Error &e) {
-        failure = e.message();
+    } catch (const std::exception &error) {
+        failure = errorMessage(error);
     }
     progress.close();
     if (!failure.isEmpty())
-        showErrorBox(failure);
+        m_reportError(failure);
 }
 
 } // namespace vetrana

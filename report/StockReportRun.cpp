@@ -1,0 +1,87 @@
+#include "report/StockReportRun.h"
+
+#include "data/Refresh.h"
+#include "data/ScratchFiles.h"
+#include "data/ScratchTable.h"
+#include "data/StockQueries.h"
+#include "data/local/LocalDatabase.h"
+#include "data/local/LocalTable.h"
+#include "data/pg/PgQuery.h"
+#include "report/ReportTemplate.h"
+#include "report/ReportTexts.h"
+#include "report/SummaryQuery.h"
+
+namespace vetrana {
+
+namespace {
+
+PgQuery *newStockQuery(QObject &owner, StockQuery kind)
+{
+    auto *query = new PgQuery(&owner);
+    configureStockQuery(*query, kind);
+    return query;
+}
+
+LocalDatabase *newScratchDatabase(QObject &owner)
+{
+    auto *database = new LocalDatabase(&owner);
+    configureScratchDatabase(*database);
+    return database;
+}
+
+LocalTable *newScratchTable(QObject &owner, LocalDatabase &database)
+{
+    auto *table = new LocalTable(&owner);
+    configureScratchTable(*table, database);
+    return table;
+}
+
+SummaryQuery *newSummaryQuery(QObject &owner, LocalDatabase &database)
+{
+    auto *query = new SummaryQuery(&owner);
+    query->setDatabase(&database);
+    return query;
+}
+
+} // namespace
+
+StockReportRun::StockReportRun(QObject &owner)
+    : ZQuery1(newStockQuery(owner, StockQuery::Own))
+    , ZQuery2(newStockQuery(owner, StockQuery::Others))
+    , Database_temp(newScratchDatabase(owner))
+    , Table_temp(newScratchTable(owner, *Database_temp))
+    , Query_ossz(newSummaryQuery(owner, *Database_temp))
+{
+    for (PgQuery *query : {ZQuery1, ZQuery2})
+        query->setBeforeOpen([this](PgQuery &opened) { bindSettlementDate(opened); });
+}
+
+void StockReportRun::prepareScratchFolder(const QString &folder)
+{
+    prepareScratchFiles(folder, *Database_temp, *Table_temp);
+}
+
+void StockReportRun::refresh(const TDM &dataModule, QDate date)
+{
+    m_refreshDate = date;
+    refreshScratchTable(*Table_temp, *ZQuery1, *ZQuery2, dataModule);
+}
+
+void StockReportRun::openSummary()
+{
+    Query_ossz->close();
+    Query_ossz->open();
+    m_summaryDate = m_refreshDate;
+}
+
+void StockReportRun::bindSettlementDate(PgQuery &query) const
+{
+    query.setParamDate(QStringLiteral("datum"), m_refreshDate);
+}
+
+void StockReportRun::setSubtitle(ReportTemplate &report) const
+{
+    report.setItemText(QStringLiteral("QRLabel_szuro"), settlementSubtitle(m_summaryDate));
+}
+
+} // namespace vetrana
