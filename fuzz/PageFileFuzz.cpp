@@ -1,15 +1,18 @@
 #include "data/Error.h"
 #include "report/PageFile.h"
 
+#include <QCryptographicHash>
+
 #include <cstddef>
 #include <cstdint>
 
-// Any bytes either parse into pages that serialize back to the same bytes, or are refused
-// with an Error; nothing else may happen.
+// The input is a saved-pages file without its closing checksum, which is added here, so the
+// fuzzer reaches the reader behind it. Any bytes either parse into pages that serialize back
+// to the same bytes, or are refused with an Error; nothing else may happen.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes
-        = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
     try {
         const std::vector<vetrana::Page> pages = vetrana::PageFile::parse(bytes);
         if (vetrana::PageFile::serialize(pages) != bytes)

@@ -1,7 +1,9 @@
 #include "report/PageFile.h"
 
 #include "data/Error.h"
+#include "report/PageLimits.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRgba64>
@@ -10,26 +12,22 @@
 #include <QtEndian>
 
 #include <bit>
-#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace vetrana::PageFile {
 
 namespace {
 
 constexpr char magic[8] = {'V', 'T', 'R', 'N', 'P', 'A', 'G', 'E'};
-constexpr quint32 currentVersion = 1;
+constexpr quint32 currentVersion = 2;
 
 enum OpKind : quint8 { FillKind = 1, FrameLineKind = 2, TextKind = 3 };
 
-// Bounds that no produced report comes near; a file beyond them is damaged or hostile.
-constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
-constexpr double maxSheetMm = 5000;
-constexpr double maxCoordinateMm = 100000;
-constexpr double maxThicknessMm = 1000;
-constexpr double maxPointSize = 500;
-constexpr quint32 maxTextBytes = 1024 * 1024;
-constexpr quint32 maxFamilyBytes = 256;
+// The file ends in the SHA-256 of everything before it, so a changed file is told apart
+// from the one we saved.
+constexpr auto checksumKind = QCryptographicHash::Sha256;
+constexpr qsizetype checksumBytes = 32;
 
 // The fewest bytes a page and an operation can take, to bound counts by what is left.
 constexpr qsizetype minPageBytes = 8 + 8 + 4;
@@ -131,8 +129,9 @@ Error damaged(const QString &what)
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &in)
+    Reader(QByteArrayView in, const PageLimits &limits)
         : m_in(in)
+        , m_limits(limits)
     {
     }
 
@@ -159,13 +158,16 @@ public:
         return v == 1;
     }
     double f64() { return std::bit_cast<double>(integer<quint64>()); }
-    double coordinate()
+    // A position on the sheet, from its top or left edge to the other.
+    double coordinate(double sheetMm)
     {
         const double v = f64();
-        if (!std::isfinite(v) || std::fabs(v) > maxCoordinateMm)
+        if (!(v >= 0 && v <= sheetMm))
             throw damaged(QStringLiteral("érvénytelen koordináta"));
         return v;
     }
+    double x() { return coordinate(m_sheetMm.width()); }
+    double y() { return coordinate(m_sheetMm.height()); }
     double bounded(double low, double high, const QString &what)
     {
         const double v = f64();
@@ -173,14 +175,14 @@ public:
             throw damaged(what);
         return v;
     }
-    quint32 count(qsizetype minItemBytes, const QString &what)
+    quint32 count(qsizetype minItemBytes, std::size_t most, const QString &what)
     {
         const quint32 n = integer<quint32>();
-        if (n > remaining() / minItemBytes)
+        if (n > remaining() / minItemBytes || n > most)
             throw damaged(what);
         return n;
     }
-    QString text(quint32 maxBytes)
+    QString text(qsizetype maxBytes)
     {
         const quint32 size = integer<quint32>();
         if (size > maxBytes)
@@ -208,13 +210,17 @@ public:
         }
         return QColor::fromRgba64(r, g, b, a);
     }
+    // A rectangle that lies on the sheet.
     QRectF rect()
     {
-        const double x = coordinate();
-        const double y = coordinate();
-        const double w = coordinate();
-        const double h = coordinate();
-        return QRectF(x, y, w, h);
+        const double left = x();
+        const double top = y();
+        const double width = f64();
+        const double height = f64();
+        if (!(width >= 0 && width <= m_sheetMm.width() - left && height >= 0
+              && height <= m_sheetMm.height() - top))
+            throw damaged(QStringLiteral("érvénytelen koordináta"));
+        return QRectF(left, top, width, height);
     }
 
     FillOp fill()
@@ -227,30 +233,33 @@ public:
     FrameLineOp frameLine()
     {
         FrameLineOp line;
-        line.leftMm = coordinate();
-        line.rightMm = coordinate();
-        line.edgeYMm = coordinate();
+        line.leftMm = x();
+        line.rightMm = x();
+        line.edgeYMm = y();
         const quint8 edge = integer<quint8>();
         if (edge > quint8(FrameLineOp::Edge::Bottom))
             throw damaged(QStringLiteral("ismeretlen keretél"));
         line.edge = FrameLineOp::Edge(edge);
-        line.thicknessMm = bounded(0, maxThicknessMm, QStringLiteral("érvénytelen vonalvastagság"));
+        line.thicknessMm
+            = bounded(0, m_limits.maxLineThicknessMm, QStringLiteral("érvénytelen vonalvastagság"));
         line.color = color();
         return line;
     }
     TextOp textRun()
     {
         TextOp run;
-        run.text = text(maxTextBytes);
-        run.font.family = text(maxFamilyBytes);
+        run.text = text(m_limits.maxTextBytes());
+        if (!m_limits.allowsText(run.text))
+            throw damaged(QStringLiteral("túl hosszú szöveg"));
+        run.font.family = text(m_limits.maxTextBytes());
         run.font.pointSize = f64();
-        if (!(run.font.pointSize > 0 && run.font.pointSize <= maxPointSize))
-            throw damaged(QStringLiteral("érvénytelen betűméret"));
         run.font.bold = flag(QStringLiteral("érvénytelen betűstílus"));
+        if (!m_limits.allowsFont(run.font))
+            throw damaged(QStringLiteral("ismeretlen betűtípus"));
         run.color = color();
-        const double x = coordinate();
-        const double y = coordinate();
-        run.anchorMm = QPointF(x, y);
+        const double left = x();
+        const double top = y();
+        run.anchorMm = QPointF(left, top);
         const quint8 align = integer<quint8>();
         if (align > quint8(TextOp::Align::Center))
             throw damaged(QStringLiteral("ismeretlen igazítás"));
@@ -276,10 +285,12 @@ public:
         const QString badSheet = QStringLiteral("érvénytelen lapméret");
         const double width = f64();
         const double height = f64();
-        if (!(width > 0 && width <= maxSheetMm && height > 0 && height <= maxSheetMm))
+        if (!m_limits.allowsSheet(QSizeF(width, height)))
             throw damaged(badSheet);
         page.sheetMm = QSizeF(width, height);
-        const quint32 ops = count(minOpBytes, QStringLiteral("túl sok rajzelem"));
+        m_sheetMm = page.sheetMm;
+        const quint32 ops
+            = count(minOpBytes, m_limits.maxOpsPerPage, QStringLiteral("túl sok rajzelem"));
         page.ops.reserve(ops);
         for (quint32 i = 0; i < ops; ++i)
             page.ops.push_back(op());
@@ -289,17 +300,24 @@ public:
     void header()
     {
         if (remaining() < qsizetype(sizeof magic)
-            || std::memcmp(m_in.constData(), magic, sizeof magic) != 0)
+            || std::memcmp(m_in.data(), magic, sizeof magic) != 0)
             throw Error(QStringLiteral("ez nem Vetrana oldalfájl"));
         take(sizeof magic);
         const quint32 version = integer<quint32>();
         if (version != currentVersion)
             throw Error(QStringLiteral("ismeretlen fájlverzió (%1)").arg(version));
+        if (remaining() < checksumBytes)
+            throw Error(QStringLiteral("a fájl csonka, a vége hiányzik"));
+        const QByteArrayView body = m_in.first(m_in.size() - checksumBytes);
+        if (QCryptographicHash::hash(body, checksumKind) != m_in.last(checksumBytes))
+            throw Error(QStringLiteral("a fájl sérült"));
+        m_in = body;
     }
     std::vector<Page> pages()
     {
         header();
-        const quint32 n = count(minPageBytes, QStringLiteral("túl sok oldal"));
+        const quint32 n = count(minPageBytes, std::numeric_limits<quint32>::max(),
+                                QStringLiteral("túl sok oldal"));
         std::vector<Page> pages;
         pages.reserve(n);
         for (quint32 i = 0; i < n; ++i)
@@ -310,7 +328,9 @@ public:
     }
 
 private:
-    const QByteArray &m_in;
+    QByteArrayView m_in;
+    const PageLimits &m_limits;
+    QSizeF m_sheetMm;
     qsizetype m_pos = 0;
 };
 
@@ -334,12 +354,15 @@ QByteArray serialize(const std::vector<Page> &pages)
     out.u32(quint32(pages.size()));
     for (const Page &page : pages)
         out.page(page);
-    return out.take();
+    QByteArray bytes = out.take();
+    bytes.append(QCryptographicHash::hash(bytes, checksumKind));
+    return bytes;
 }
 
 std::vector<Page> parse(const QByteArray &bytes)
 {
-    return Reader(bytes).pages();
+    const PageLimits limits = PageLimits::ofReport();
+    return Reader(bytes, limits).pages();
 }
 
 void save(const std::vector<Page> &pages, const QString &path)
@@ -353,9 +376,11 @@ void save(const std::vector<Page> &pages, const QString &path)
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw cannotSave(path, QStringLiteral("a fájl nem hozható létre"));
+        throw cannotSave(path,
+                         QStringLiteral("a fájl nem hozható létre (%1)").arg(file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw cannotSave(path, QStringLiteral("a fájl írása nem sikerült"));
+        throw cannotSave(path,
+                         QStringLiteral("a fájl írása nem sikerült (%1)").arg(file.errorString()));
 }
 
 std::vector<Page> load(const QString &path)
@@ -364,14 +389,12 @@ std::vector<Page> load(const QString &path)
     // Only regular files: opening a pipe or a device could block or never end.
     if (!info.isFile())
         throw cannotLoad(path, QStringLiteral("nincs ilyen fájl"));
-    if (info.size() > maxFileBytes)
-        throw cannotLoad(path, QStringLiteral("a fájl túl nagy"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw cannotLoad(path, QStringLiteral("a fájl nem olvasható"));
-    const QByteArray bytes = file.read(maxFileBytes + 1);
-    if (bytes.size() > maxFileBytes)
-        throw cannotLoad(path, QStringLiteral("a fájl túl nagy"));
+        throw cannotLoad(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw cannotLoad(path, file.errorString());
     try {
         return parse(bytes);
     } catch (const Error &e) {
