@@ -55,6 +55,11 @@ int PagePainter::toDeviceY(double mm) const
 void PagePainter::paint(QPainter &painter, const Page &page) const
 {
     painter.save();
+    // Nothing is drawn off the sheet, whatever a page holds.
+    painter.setClipRect(
+        QRect(QPoint(toDeviceX(0), toDeviceY(0)),
+              QPoint(toDeviceX(page.sheetMm.width()) - 1, toDeviceY(page.sheetMm.height()) - 1)),
+        Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     for (const PageOp &op : page.ops) {

@@ -136,5 +136,34 @@ TEST(PagePainterTest, TextStandsAtItsAnchorAsAligned)
     }
 }
 
+// Painting stays on the sheet even for a page that reaches past it, and inside a clip the
+// painter already has (a preview repainting part of a page).
+TEST(PagePainterTest, NothingIsDrawnOffTheSheet)
+{
+    Page page{QSizeF(210, 297), {}};
+    page.ops.emplace_back(FillOp{QRectF(200, 290, 50, 50), Qt::black});
+    page.ops.emplace_back(TextOp{QString(40, u'W'), FontSpec{QStringLiteral("Arial"), 14, true},
+                                 Qt::black, QPointF(190, 100), TextOp::Align::Left});
+    const QImage image = paintAt(page, 254, {}, {2600, 3400});
+    EXPECT_EQ(image.pixelColor(2050, 2950), Qt::black);
+    EXPECT_EQ(image.pixelColor(2099, 2969), Qt::black);
+    for (int x = 2100; x < image.width(); x += 7)
+        for (int y = 900; y < image.height(); y += 7)
+            ASSERT_EQ(image.pixelColor(x, y), Qt::white) << x << "," << y;
+    for (int x = 1900; x < 2600; x += 3)
+        ASSERT_EQ(image.pixelColor(x, 2975), Qt::white) << x;
+
+    QImage clipped(2100, 2970, QImage::Format_RGB32);
+    clipped.fill(Qt::white);
+    clipped.setDotsPerMeterX(10000);
+    clipped.setDotsPerMeterY(10000);
+    QPainter painter(&clipped);
+    painter.setClipRect(QRect(0, 0, 2060, 2970));
+    PagePainter(254).paint(painter, page);
+    painter.end();
+    EXPECT_EQ(clipped.pixelColor(2050, 2950), Qt::black);
+    EXPECT_EQ(clipped.pixelColor(2070, 2950), Qt::white);
+}
+
 } // namespace
 } // namespace vetrana::test
