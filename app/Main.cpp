@@ -224,6 +224,7 @@ void TMainForm::FormShow()
 {
     WinDir = GetWindowsDir();
     m_run->prepareScratchFolder(WinDir);
+    removeAbandonedRunFolders(WinDir);
     DateEdit1->setDate(Clock::current().now().date());
 }
 

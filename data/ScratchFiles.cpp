@@ -2,9 +2,11 @@
 
 #include "data/Error.h"
 #include "data/ScratchTable.h"
+#include "data/local/FolderLock.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,13 +74,42 @@ void removeFiles(const QString &folder, const QStringList &names) noexcept
         QFile::remove(folder + name);
 }
 
+constexpr qint64 settlingMs = 1000;
+
+bool settled(const QFileInfo &info)
+{
+    return info.lastModified().msecsTo(QDateTime::currentDateTime()) >= settlingMs;
+}
+
+// Deletes a run folder when no copy holds its lock.
+void removeIfAbandoned(const QString &folder)
+{
+    const QString lockPath = folder + LocalDatabase::lockFileName();
+    const QFileInfo lockFile(lockPath);
+    if (!settled(lockFile.exists() ? lockFile : QFileInfo(folder)))
+        return;
+    QStringList scratch = scratchFileNames();
+    scratch.removeAll(LocalDatabase::lockFileName());
+    {
+        const auto lock = FolderLock::tryAcquire(lockPath);
+        if (!lock)
+            return;
+        removeFiles(folder, scratch);
+    }
+    // Released first: a file still open cannot be deleted everywhere.
+    QFile::remove(lockPath);
+    QDir().rmdir(folder);
+}
+
 } // namespace
 
 QString privateFolderIn(const QString &base)
 {
     QString folder;
     if (const int error = tryPrivateFolderIn(base, folder))
-        throw Error(qt_error_string(error));
+        throw Error(QStringLiteral("A munkafájlok mappája nem használható: %1 (%2)")
+                        .arg(QDir::toNativeSeparators(QDir(base).absoluteFilePath(folderName)),
+                             qt_error_string(error)));
     return folder;
 }
 
@@ -111,6 +142,24 @@ void prepareScratchFiles(const QString &folder, LocalDatabase &database, LocalTa
     leftovers.removeAll(LocalDatabase::lockFileName());
     removeFiles(database.folder(), leftovers);
     table.createTable();
+}
+
+QString runFolderPrefix()
+{
+    return QStringLiteral("vetrana-report-");
+}
+
+void removeAbandonedRunFolders(const QString &scratchFolder) noexcept
+{
+    try {
+        const QDir dir(scratchFolder);
+        const QStringList runs = dir.entryList({runFolderPrefix() + QStringLiteral("??????")},
+                                               QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+        for (const QString &name : runs)
+            removeIfAbandoned(dir.filePath(name) + u'/');
+    } catch (const std::exception &) {
+        // What cannot be removed now is tried again at the next start.
+    }
 }
 
 void removeScratchFiles(const QString &folder) noexcept

@@ -30,4 +30,15 @@ void prepareScratchFiles(const QString &folder, LocalDatabase &database, LocalTa
 // ignored.
 void removeScratchFiles(const QString &folder) noexcept;
 
+// A run of vetrana-report keeps its scratch files in a folder of its own inside the scratch
+// folder, named this prefix and six random characters, and holds that folder's lock while it
+// runs.
+QString runFolderPrefix();
+// Removes the run folders that a run killed outright (or a power cut) left behind: those whose
+// lock no running copy holds. A run takes its lock within microseconds of making its folder,
+// so a folder whose lock file (or the folder itself, without one) is younger than a second is
+// left alone. Only the scratch files and the lock file are deleted, then the empty folder; a
+// folder holding anything else stays. Failures are ignored.
+void removeAbandonedRunFolders(const QString &scratchFolder) noexcept;
+
 } // namespace vetrana

@@ -142,8 +142,10 @@ bool ReportJob::openConnections()
 
 void ReportJob::prepareScratchFolder()
 {
+    const QString folder = scratchFolder();
+    removeAbandonedRunFolders(folder);
     m_scratch = std::make_unique<QTemporaryDir>(
-        QDir(scratchFolder()).filePath(programName() + QStringLiteral("-XXXXXX")));
+        QDir(folder).filePath(runFolderPrefix() + QStringLiteral("XXXXXX")));
     if (!m_scratch->isValid()) {
         const QString reason = m_scratch->errorString();
         m_scratch.reset();

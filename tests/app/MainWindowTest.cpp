@@ -5,6 +5,7 @@
 #include "app/QtTranslations.h"
 #include "data/ScratchFiles.h"
 #include "data/data.h"
+#include "data/local/FolderLock.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
 #include "data/pg/PgQuery.h"
@@ -16,7 +17,9 @@
 #include "tests/support/TempDir.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -312,6 +315,30 @@ TEST(MainWindowClose, TheCloseBoxAndKilepesBothRemoveTheScratchFilesOnce)
         EXPECT_EQ(closed.size(), 1) << c.how;
         EXPECT_TRUE(QFileInfo::exists(scratch + "vetrana.db")) << c.how;
     }
+}
+
+// What a vetrana-report killed outright left in the scratch folder goes when the window
+// opens; a run folder whose lock is held stays.
+TEST_F(MainWindowTest, ShowingRemovesRunFoldersThatNoRunningCopyHolds)
+{
+    const QString scratch = privateFolderIn(scratchBase.path());
+    const QString killed = scratch + runFolderPrefix() + "Zz9Yy8/";
+    const QString live = scratch + runFolderPrefix() + "Xx7Ww6/";
+    for (const QString &run : {killed, live}) {
+        QDir().mkpath(run);
+        for (const char *name : {"PARADOX.LCK", "vetrana.db"}) {
+            QFile file(run + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                             QFileDevice::FileModificationTime);
+        }
+    }
+    const auto held = FolderLock::tryAcquire(live + "PARADOX.LCK");
+    ASSERT_TRUE(held);
+
+    showWindow();
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(live + "vetrana.db"));
 }
 
 TEST(QtTranslations, QtsOwnTextsFollowTheUsersLanguage)

@@ -5,6 +5,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -263,6 +264,27 @@ TEST_F(ReportCli, LeavesTheWindowsScratchFilesAloneAndRemovesItsOwn)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "the window's") << name.toStdString();
     }
+}
+
+// What a run killed outright left behind goes at the next run.
+TEST_F(ReportCli, TheNextRunRemovesTheFolderOfARunKilledOutright)
+{
+    const QString killed = runtimeFolder() + QStringLiteral("/vetrana/vetrana-report-Ab12Cd/");
+    QDir().mkpath(killed);
+    for (const char *name : {"PARADOX.LCK", "vetrana.db"}) {
+        QFile file(killed + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("rows of a killed run");
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                         QFileDevice::FileModificationTime);
+    }
+    const Result result = report("zaras.pdf");
+    ASSERT_EQ(result.exitCode, 0) << show(result);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_EQ(QDir(runtimeFolder() + QStringLiteral("/vetrana"))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 // A copy of the program in a folder of its own, so the test decides what lies beside it.

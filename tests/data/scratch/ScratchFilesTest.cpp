@@ -7,13 +7,18 @@
 #include "data/local/LocalTable.h"
 #include "tests/support/TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QThread>
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 namespace vetrana {
 namespace {
@@ -186,6 +191,82 @@ TEST_F(ScratchFilesTest, TheLockHoldsAgainstAnotherProcessWhileTheDatabaseIsOpen
     EXPECT_EQ(QProcess::execute("flock", tryLock), 0);
 }
 
+// A run folder as a run of vetrana-report leaves it: the scratch files and the lock file,
+// all last changed some seconds ago unless told otherwise.
+QString runFolder(const test::TempDir &dir, const QString &name, bool withLock = true,
+                  int ageSeconds = 5)
+{
+    const QString folder = dir.path() + "/" + name + "/";
+    QDir().mkpath(folder);
+    QStringList files = {"vetrana.db", "vetrana.db-journal"};
+    if (withLock)
+        files << "PARADOX.LCK";
+    const QDateTime then = QDateTime::currentDateTime().addSecs(-ageSeconds);
+    for (const QString &file : files) {
+        dir.write(name + "/" + file, "rows of a killed run");
+        QFile f(folder + file);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(then, QFileDevice::FileModificationTime);
+    }
+    const struct timeval times[2] = {{then.toSecsSinceEpoch(), 0}, {then.toSecsSinceEpoch(), 0}};
+    ::utimes(QFile::encodeName(folder).constData(), times);
+    return folder;
+}
+
+TEST_F(ScratchFilesTest, RunFoldersThatNoRunningCopyHoldsAreRemoved)
+{
+    const QString killed = runFolder(dir, "vetrana-report-a1B2c3");
+    const QString killedBeforeItsLock = runFolder(dir, "vetrana-report-d4E5f6", false);
+    const QString justMade = runFolder(dir, "vetrana-report-g7H8i9", true, 0);
+    const QString withAFileOfTheUser = runFolder(dir, "vetrana-report-j0K1l2");
+    dir.write("vetrana-report-j0K1l2/jegyzet.txt", "the user's own");
+    const QString otherName = runFolder(dir, "vetrana-report-short");
+    const QString running = runFolder(dir, "vetrana-report-m3N4o5");
+    Copy copy;
+    prepareScratchFiles(running, copy.database, copy.table);
+    const QString heldElsewhere = runFolder(dir, "vetrana-report-p6Q7r8");
+    QProcess holder;
+    holder.start("flock", {heldElsewhere + "PARADOX.LCK", "sleep", "30"});
+    ASSERT_TRUE(holder.waitForStarted());
+    QThread::msleep(200);
+
+    removeAbandonedRunFolders(dir.path());
+
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_FALSE(QFileInfo::exists(killedBeforeItsLock));
+    EXPECT_TRUE(QFileInfo::exists(justMade + "vetrana.db"));
+    EXPECT_EQ(QDir(withAFileOfTheUser).entryList(QDir::Files), QStringList{"jegyzet.txt"});
+    EXPECT_TRUE(QFileInfo::exists(otherName + "vetrana.db"));
+    EXPECT_TRUE(QFileInfo::exists(running + "vetrana.db"));
+    EXPECT_TRUE(copy.database.connected());
+    EXPECT_TRUE(QFileInfo::exists(heldElsewhere + "vetrana.db"));
+    holder.kill();
+    holder.waitForFinished();
+}
+
+// A full disk, here a file-size limit, names the file that could not grow.
+TEST_F(ScratchFilesTest, AScratchTableThatCannotGrowNamesItsFile)
+{
+    Copy copy;
+    prepareScratchFiles(folder(), copy.database, copy.table);
+    struct rlimit saved = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        for (int i = 0; i < 100000; ++i)
+            copy.write({QString(100, u'x')});
+    } catch (const Error &e) {
+        message = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_TRUE(message.startsWith(folder() + "vetrana.db: ")) << message.toStdString();
+}
+
 TEST_F(ScratchFilesTest, AScratchFileThatCannotBeReplacedFailsThePreparationWithAMessage)
 {
     QDir(dir.path()).mkdir("vetrana.db");
@@ -206,7 +287,8 @@ TEST_F(ScratchFilesTest, AFolderThatCannotBeMadeFailsWithTheSystemsText)
         privateFolderIn(file);
         FAIL() << "no error";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), "Not a directory");
+        EXPECT_EQ(e.message(),
+                  "A munkafájlok mappája nem használható: " + file + "/vetrana (Not a directory)");
     }
 
     Copy copy;
