@@ -3,6 +3,8 @@
 #include "data/Error.h"
 #include "data/local/SqliteStatement.h"
 
+#include <QStringList>
+
 #include <sqlite3.h>
 
 namespace vetrana {
@@ -32,10 +34,45 @@ QString SqliteConnection::quoteIdentifier(const QString &name)
     return u'"' + quoted + u'"';
 }
 
+namespace {
+
+// Failures of the files themselves (a full disk, a read error) name no file in SQLite's text.
+bool isFileFailure(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The table files attached to the connection, separated by ", ".
+QString attachedFiles(sqlite3 *db)
+{
+    QStringList files;
+    for (int i = 0; const char *schema = sqlite3_db_name(db, i); ++i) {
+        const char *file = sqlite3_db_filename(db, schema);
+        if (file && *file)
+            files.append(QString::fromUtf8(file));
+    }
+    return files.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 void SqliteConnection::check(int rc) const
 {
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw Error(QString::fromUtf8(sqlite3_errmsg(m_db.get())));
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+    const QString files = isFileFailure(rc) ? attachedFiles(m_db.get()) : QString();
+    throw Error(files.isEmpty() ? message : files + QStringLiteral(": ") + message);
 }
 
 void SqliteConnection::exec(const QString &sql)

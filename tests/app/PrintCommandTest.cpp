@@ -259,7 +259,9 @@ TEST_F(PrintCommandTest, AFolderThatCannotHoldTheScratchFilesIsReportedAndTheWin
     broken.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&broken));
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes().front().text, qt_error_string(ENOTDIR) + ".");
+    EXPECT_EQ(boxes.boxes().front().text,
+              "A munkafájlok mappája nem használható: " + notAFolder + "/vetrana ("
+                  + qt_error_string(ENOTDIR) + ")");
     EXPECT_EQ(broken.DateEdit1->date(), QDate(1899, 12, 30)) << "the later steps are skipped";
     broken.close();
     EXPECT_TRUE(QFileInfo(notAFolder).isFile());
