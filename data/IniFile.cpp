@@ -63,7 +63,12 @@ IniFile IniFile::read(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return parse(decode(bytes));
+    return fromBytes(bytes);
+}
+
+IniFile IniFile::fromBytes(QByteArray bytes)
+{
+    return parse(decode(std::move(bytes)));
 }
 
 IniFile IniFile::parse(const QString &text)
@@ -90,8 +95,9 @@ IniFile IniFile::parse(const QString &text)
         const QString key = line.left(equals).trimmed();
         if (entry(*current, key))
             continue;
-        const QString value = unquoted(line.mid(equals + 1).trimmed());
-        current->entries.append({key, firstCharacters(value, MaxValueLength)});
+        const QString value
+            = firstCharacters(unquoted(line.mid(equals + 1).trimmed()), MaxValueLength);
+        current->entries.append({key, value, value.contains(QChar(0))});
     }
     return ini;
 }
@@ -100,7 +106,27 @@ QString IniFile::value(const QString &sectionName, const QString &key) const
 {
     const Section *found = section(sectionName);
     const Entry *e = found ? entry(*found, key) : nullptr;
+    if (e && e->holdsNul)
+        throw Error(
+            QStringLiteral("[%1] %2: NUL character inside the value").arg(found->name, e->key));
     return e ? e->value : QString();
+}
+
+QStringList IniFile::sectionNames() const
+{
+    QStringList names;
+    for (const Section &s : m_sections)
+        names.append(s.name);
+    return names;
+}
+
+QStringList IniFile::keysOf(const QString &sectionName) const
+{
+    QStringList keys;
+    if (const Section *found = section(sectionName))
+        for (const Entry &e : found->entries)
+            keys.append(e.key);
+    return keys;
 }
 
 const IniFile::Section *IniFile::section(const QString &name) const

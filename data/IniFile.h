@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace vetrana {
 
@@ -17,15 +18,23 @@ public:
     // Reads the whole file at once. A file that exists but cannot be read throws Error;
     // a missing file reads as an empty one.
     static IniFile read(const QString &path);
+    // The settings in a file's bytes.
+    static IniFile fromBytes(QByteArray bytes);
 
-    // The value of key in section, or the empty text when either is missing.
+    // The value of key in section, or the empty text when either is missing. A value with a NUL
+    // character in it throws Error: read by the rules above it would end there, silently cut
+    // short.
     QString value(const QString &section, const QString &key) const;
+    // The names as written, first of each name only, in the file's order.
+    QStringList sectionNames() const;
+    QStringList keysOf(const QString &section) const;
 
 private:
     struct Entry
     {
         QString key;
         QString value;
+        bool holdsNul;
     };
     struct Section
     {

@@ -213,6 +213,20 @@ TEST_F(DataModuleTest, UnreadableSettingsFileIsReportedAndStartUpGoesOn)
         expectUntouched(*dm->connection(n));
 }
 
+// Read by the rules of the settings file, the value would end at the NUL and the slot would
+// silently point elsewhere; it is a load error instead, and the slots before it keep theirs.
+TEST_F(DataModuleTest, NulInsideAValueIsALoadError)
+{
+    const auto dm = module(sectionText({.number = 1})
+                           + QByteArray("[DataBase2]\nDatabase=keszlet\0_2\n", 32));
+    EXPECT_FALSE(dm->ReadIniFile());
+    EXPECT_EQ(m_boxes,
+              QStringList{QStringLiteral("Betöltés hiba|") + m_dir.path()
+                          + QStringLiteral("/vetrana.ini fájl betöltése megszakadt!")});
+    EXPECT_TRUE(dm->MainTables[1].configured());
+    EXPECT_FALSE(dm->MainTables[2].configured());
+}
+
 TEST_F(DataModuleTest, OnlyTheThirdSlotIsConfiguredAndOpened)
 {
     const auto dm = module(sectionText({.number = 3}));

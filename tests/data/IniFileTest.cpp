@@ -100,6 +100,24 @@ TEST_P(IniFileCases, ReadsValueByPrivateProfileRules)
 
 INSTANTIATE_TEST_SUITE_P(Settings, IniFileCases, ::testing::ValuesIn(iniCases));
 
+TEST(IniFile, ANulInsideAValueIsAnErrorWhenThatValueIsRead)
+{
+    const IniFile ini = IniFile::fromBytes(
+        QByteArray("[DataBase1]\nHost=db1\nDatabase=kesz\0let\n[Other]\nX=a\0b\n", 53));
+    EXPECT_EQ(ini.value("DataBase1", "Host"), "db1");
+    EXPECT_THROW(ini.value("DataBase1", "Database"), Error);
+    EXPECT_THROW(ini.value("other", "x"), Error);
+}
+
+TEST(IniFile, SectionsAndKeysAreListedAsWrittenFirstOfEachName)
+{
+    const IniFile ini = IniFile::fromBytes("[DataBase 2]\nAdatbazis=k\n[database1]\nHost=a\n"
+                                           "host=b\nPort=1\n[DATABASE1]\nUser=u\n");
+    EXPECT_EQ(ini.sectionNames(), QStringList({"DataBase 2", "database1"}));
+    EXPECT_EQ(ini.keysOf("DataBase1"), QStringList({"Host", "Port"}));
+    EXPECT_EQ(ini.keysOf("DataBase3"), QStringList());
+}
+
 TEST(IniFile, MissingFileReadsAsEmpty)
 {
     test::TempDir dir;
