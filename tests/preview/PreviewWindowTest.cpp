@@ -339,7 +339,7 @@ TEST_F(PreviewWindowTest, ACorruptFileShowsTheErrorBoxAndLeavesThePreviewAsItWas
             = test::acceptMessageBoxDuring([&] { window.loadPagesFrom(path); });
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
         EXPECT_EQ(seen.text.toStdString(),
-                  QStringLiteral("A(z) „%1” nem tölthető be: a fájl csonka, a vége hiányzik.")
+                  QStringLiteral("A(z) „%1” nem tölthető be: a fájl sérült.")
                       .arg(path)
                       .toStdString());
         EXPECT_EQ(window.pages(), before);
