@@ -1,6 +1,6 @@
 #include "app/DateEdit.h"
 
-#include "tests/app/TestClock.h"
+#include "tests/support/TestClock.h"
 
 #include <QCalendarWidget>
 #include <QLocale>

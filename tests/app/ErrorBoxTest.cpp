@@ -2,7 +2,7 @@
 
 #include "app/HandlerGuard.h"
 #include "data/Error.h"
-#include "tests/app/MessageBoxCatcher.h"
+#include "tests/support/MessageBoxCatcher.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -11,10 +11,10 @@
 #include "data/pg/PgQuery.h"
 #include "report/SummaryQuery.h"
 #include "report/preview/ReportPrinter.h"
-#include "tests/app/DefaultLocale.h"
-#include "tests/app/MessageBoxCatcher.h"
-#include "tests/app/TestClock.h"
+#include "tests/support/DefaultLocale.h"
+#include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestClock.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -8,11 +8,11 @@
 #include "report/ReportTexts.h"
 #include "report/preview/PreviewWindow.h"
 #include "report/preview/ReportPrinter.h"
-#include "tests/app/DefaultLocale.h"
-#include "tests/app/MessageBoxCatcher.h"
-#include "tests/app/TestClock.h"
+#include "tests/support/DefaultLocale.h"
+#include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestClock.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "app/Main.h"
 #include "data/ScratchFiles.h"
 #include "data/data.h"
-#include "tests/app/MessageBoxCatcher.h"
-#include "tests/app/TestClock.h"
+#include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestClock.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,8 @@
 #include "report/PagePainter.h"
 
 #include "report/FontMetricsMeasurer.h"
-#include "tests/report/ReportFixture.h"
+#include "tests/support/ReportFixture.h"
+#include "tests/support/TestClock.h"
 
 #include <QImage>
 
@@ -82,7 +83,7 @@ TEST(PagePainterTest, UnprintableOffsetIsSubtracted)
 TEST(PagePainterTest, ProducedFrameLinesStayVisibleAtScreenResolution)
 {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    const FixedClock clock(QDateTime(QDate(2026, 1, 31), QTime(14, 5, 9)));
+    const TestClock clock(QDateTime(QDate(2026, 1, 31), QTime(14, 5, 9)));
     const auto pages = produce({stockRow(1, "A", 1)});
     QLocale::setDefault(QLocale::c());
     const QImage image = paintAt(pages[0], 96, {}, {794, 1123});

@@ -1,8 +1,9 @@
 #include "report/PdfExport.h"
 
 #include "data/Error.h"
-#include "tests/report/ReportFixture.h"
+#include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestClock.h"
 
 #include <QFile>
 #include <QProcess>
@@ -70,7 +71,7 @@ protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary)); }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-    FixedClock clock{QDateTime(QDate(2026, 1, 31), QTime(14, 5, 9))};
+    TestClock clock{QDateTime(QDate(2026, 1, 31), QTime(14, 5, 9))};
     TempDir dir;
 };
 

@@ -1,7 +1,8 @@
 #include "report/ReportProducer.h"
 
 #include "report/ReportTexts.h"
-#include "tests/report/ReportFixture.h"
+#include "tests/support/ReportFixture.h"
+#include "tests/support/TestClock.h"
 
 #include <QLocale>
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary)); }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-    FixedClock clock{QDateTime(QDate(2026, 1, 31), QTime(14, 5, 9))};
+    TestClock clock{QDateTime(QDate(2026, 1, 31), QTime(14, 5, 9))};
 };
 
 // Every detail row's name text on a page, in order.
@@ -303,7 +304,7 @@ TEST_F(ReportProducerTest, BeforePrintHookSetsTheSubtitleAtEveryProduction)
 class AdvancingClockSink : public CollectingSink
 {
 public:
-    explicit AdvancingClockSink(FixedClock &clock)
+    explicit AdvancingClockSink(TestClock &clock)
         : m_clock(clock)
     {
     }
@@ -314,7 +315,7 @@ public:
     }
 
 private:
-    FixedClock &m_clock;
+    TestClock &m_clock;
 };
 
 TEST_F(ReportProducerTest, FooterReadsTheClockForEveryPage)

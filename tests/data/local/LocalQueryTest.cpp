@@ -1,7 +1,7 @@
 #include "data/local/LocalQuery.h"
 
+#include "LocalFixture.h"
 #include "data/Error.h"
-#include "tests/data/local/LocalFixture.h"
 
 #include <gtest/gtest.h>
 

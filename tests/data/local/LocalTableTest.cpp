@@ -1,8 +1,8 @@
 #include "data/local/LocalTable.h"
 
+#include "LocalFixture.h"
 #include "data/Error.h"
 #include "data/local/LocalTransaction.h"
-#include "tests/data/local/LocalFixture.h"
 
 #include <QFileInfo>
 

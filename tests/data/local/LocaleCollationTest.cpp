@@ -1,6 +1,6 @@
 #include "data/local/LocaleCollation.h"
 
-#include "tests/data/local/LocalFixture.h"
+#include "LocalFixture.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 #include "data/pg/PgConnection.h"
 
+#include "PgTestDatabase.h"
 #include "data/Error.h"
 #include "data/pg/PgConnectParams.h"
-#include "tests/data/pg/PgTestDatabase.h"
 #include "tests/support/TempDir.h"
 
 #include <arpa/inet.h>

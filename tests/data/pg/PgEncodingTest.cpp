@@ -1,8 +1,8 @@
+#include "PgTestDatabase.h"
 #include "data/Error.h"
 #include "data/pg/PgConnection.h"
 #include "data/pg/PgField.h"
 #include "data/pg/PgQuery.h"
-#include "tests/data/pg/PgTestDatabase.h"
 
 #include <gtest/gtest.h>
 

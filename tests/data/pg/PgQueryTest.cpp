@@ -1,9 +1,9 @@
 #include "data/pg/PgQuery.h"
 
+#include "PgTestDatabase.h"
 #include "data/Error.h"
 #include "data/pg/PgConnection.h"
 #include "data/pg/PgField.h"
-#include "tests/data/pg/PgTestDatabase.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 #include "report/FontMetricsMeasurer.h"
 #include "report/PageFile.h"
-#include "tests/preview/PreviewFixture.h"
-#include "tests/report/ReportFixture.h"
+#include "tests/support/PreviewFixture.h"
+#include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestClock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,7 @@ class PreviewWindowTest : public testing::Test
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary)); }
 
-    test::FixedClock clock{QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0))};
+    test::TestClock clock{QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0))};
     ReportPrinter report{&showErrorBox};
 };
 

@@ -1,21 +1,10 @@
-#include "tests/report/ReportFixture.h"
+#include "tests/support/ReportFixture.h"
 
 #include "report/ReportProducer.h"
 
 #include <QtMath>
 
 namespace vetrana::test {
-
-FixedClock::FixedClock(QDateTime moment)
-    : m_moment(std::move(moment))
-{
-    Clock::install(this);
-}
-
-FixedClock::~FixedClock()
-{
-    Clock::install(nullptr);
-}
 
 MemoryRowSource::Row stockRow(int sajat, const QString &name, double value, double quantity,
                               const QString &mee)

@@ -4,7 +4,8 @@
 
 namespace vetrana::test {
 
-// A clock that stands still at one moment, installed for as long as it lives.
+// A clock that stands still at the moment it is given (until set anew), installed for as long
+// as it lives.
 class TestClock : public Clock
 {
 public:
@@ -16,6 +17,7 @@ public:
     ~TestClock() override { Clock::install(nullptr); }
 
     QDateTime now() const override { return m_now; }
+    void set(QDateTime now) { m_now = std::move(now); }
 
 private:
     QDateTime m_now;

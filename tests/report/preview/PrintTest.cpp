@@ -1,8 +1,9 @@
 #include "report/ReportTexts.h"
-#include "tests/preview/PreviewFixture.h"
-#include "tests/report/ReportFixture.h"
 #include "tests/support/CupsServer.h"
+#include "tests/support/PreviewFixture.h"
+#include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestClock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,7 +117,7 @@ protected:
         return settings;
     }
 
-    test::FixedClock clock{QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0))};
+    test::TestClock clock{QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0))};
     ReportPrinter report{&showErrorBox};
 };
 

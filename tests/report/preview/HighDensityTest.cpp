@@ -1,6 +1,7 @@
 #include "report/ReportTemplate.h"
-#include "tests/preview/PreviewFixture.h"
-#include "tests/report/ReportFixture.h"
+#include "tests/support/PreviewFixture.h"
+#include "tests/support/ReportFixture.h"
+#include "tests/support/TestClock.h"
 
 #include <QScrollBar>
 
@@ -27,7 +28,7 @@ TEST(PreviewOnAHighDensityScreen, PagesAreDrawnInDevicePixels)
 {
     ASSERT_TRUE(highDensityScreen);
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    const test::FixedClock clock(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0)));
+    const test::TestClock clock(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 0)));
     ReportPrinter report{&showErrorBox};
     MemoryRowSource rows = test::twoGroups(3, 2);
     test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/Clock.h"
 #include "report/FontMetricsMeasurer.h"
 #include "report/MemoryRowSource.h"
 #include "report/Page.h"
@@ -14,20 +13,6 @@
 #include <vector>
 
 namespace vetrana::test {
-
-// A clock that stands still at the moment it is given; installed for the object's lifetime.
-class FixedClock : public Clock
-{
-public:
-    explicit FixedClock(QDateTime moment);
-    ~FixedClock() override;
-
-    QDateTime now() const override { return m_moment; }
-    void set(QDateTime moment) { m_moment = std::move(moment); }
-
-private:
-    QDateTime m_moment;
-};
 
 // Collects what a production hands out; can ask for cancel after some rows.
 class CollectingSink : public PageSink

@@ -2,8 +2,9 @@
 
 #include "data/Error.h"
 #include "report/PageLimits.h"
-#include "tests/report/ReportFixture.h"
+#include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestClock.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -326,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 // in both orientations: whatever the engine lays out, the loader takes back.
 TEST(PageFile, TheMostAReportPageCanHoldLoadsBack)
 {
-    const test::FixedClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    const test::TestClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
     const QString widest = QString(200, u'W');
     const QString accented = QString(60, u'e') + QString(60 * 3, QChar(0x0301));
     std::vector<MemoryRowSource::Row> rows;
@@ -345,7 +346,7 @@ TEST(PageFile, TheMostAReportPageCanHoldLoadsBack)
 // The old loader refused files over 64 MiB, and the tool wrote such files for large ledgers.
 TEST(PageFile, AFileLargerThanAnyRoundLimitLoads)
 {
-    const test::FixedClock clock(QDateTime(QDate(2026, 12, 31), QTime(12, 0)));
+    const test::TestClock clock(QDateTime(QDate(2026, 12, 31), QTime(12, 0)));
     std::vector<MemoryRowSource::Row> rows;
     for (int i = 0; i < 60; ++i)
         rows.push_back(test::stockRow(1, QString(200, QChar(0x0150)), 1e15, 1e15));

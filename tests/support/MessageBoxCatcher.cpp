@@ -1,4 +1,4 @@
-#include "tests/app/MessageBoxCatcher.h"
+#include "tests/support/MessageBoxCatcher.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "tests/preview/PreviewFixture.h"
+#include "tests/support/PreviewFixture.h"
 
-#include "tests/report/ReportFixture.h"
+#include "tests/support/ReportFixture.h"
 
 #include <QApplication>
 #include <QMessageBox>
