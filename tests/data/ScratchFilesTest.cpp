@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -288,7 +289,8 @@ TEST_F(ScratchFilesTest, AFolderThatCannotBeMadeFailsWithTheSystemsText)
         FAIL() << "no error";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(),
-                  "A munkafájlok mappája nem használható: " + file + "/vetrana (Not a directory)");
+                  "A munkafájlok mappája nem használható: " + file + "/vetrana ("
+                      + qt_error_string(ENOTDIR) + ")");
     }
 
     Copy copy;
@@ -296,7 +298,7 @@ TEST_F(ScratchFilesTest, AFolderThatCannotBeMadeFailsWithTheSystemsText)
         prepareScratchFiles(file + "/vetrana/", copy.database, copy.table);
         FAIL() << "no error";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), file + "/vetrana/PARADOX.LCK: Not a directory");
+        EXPECT_EQ(e.message(), file + "/vetrana/PARADOX.LCK: " + qt_error_string(ENOTDIR));
     }
     EXPECT_FALSE(copy.database.connected());
 }

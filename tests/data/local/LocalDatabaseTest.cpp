@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace vetrana {
@@ -54,9 +55,9 @@ TEST_F(LocalDatabaseTest, AFolderThatCannotBeUsedFailsWithTheSystemsText)
         QStringList params;
         QString message;
     } cases[] = {
-        {{"path=" + file + "/sub/"}, file + "/sub/PARADOX.LCK: Not a directory"},
+        {{"path=" + file + "/sub/"}, file + "/sub/PARADOX.LCK: " + qt_error_string(ENOTDIR)},
         {{"path=" + dir.path() + "/nincs/"},
-         dir.path() + "/nincs/PARADOX.LCK: No such file or directory"},
+         dir.path() + "/nincs/PARADOX.LCK: " + qt_error_string(ENOENT)},
         {{}, "Temp_data: No folder given (parameter \"path=\")"},
     };
     for (const auto &c : cases) {

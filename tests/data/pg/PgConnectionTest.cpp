@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -83,7 +84,7 @@ TEST(PgConnection, ClosedPortIsRefusedAndTheConnectionStaysClosed)
     connection->setPort(closed.port());
     const QString message = messageOf([&] { connection->open(); });
     EXPECT_TRUE(message.startsWith("SQL Error: ")) << message.toStdString();
-    EXPECT_TRUE(message.contains("refused")) << message.toStdString();
+    EXPECT_TRUE(message.contains(qt_error_string(ECONNREFUSED))) << message.toStdString();
     EXPECT_FALSE(connection->connected());
     EXPECT_EQ(connection->port(), closed.port());
 }
