@@ -1,6 +1,7 @@
 #include "report/XlsxExport.h"
 
 #include "data/Error.h"
+#include "report/CNumericLocale.h"
 #include "report/RowSource.h"
 
 #include <QDir>
@@ -252,6 +253,9 @@ void saveInPlace(const QByteArray &bytes, const QString &path)
 
 void writeXlsx(RowSource &rows, QDate settlementDate, const QString &path)
 {
+    // The library writes numbers, column widths and margins into the XML with printf, which
+    // would put the user's decimal comma there; the file format wants a point.
+    const CNumericLocale pointBeforeDecimals;
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw xlsxError(path, scratch.errorString());

@@ -3,10 +3,13 @@
 #include "SummaryFixture.h"
 #include "XlsxReader.h"
 #include "data/Error.h"
+#include "tests/support/SpreadsheetReader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 
+#include <clocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +146,44 @@ TEST(XlsxExport, UnwritablePlaceFailsWithAMessageAndWritesNothing)
         EXPECT_EQ(QDir(fixture.folder.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
     }
     EXPECT_TRUE(QFileInfo(places[1]).isDir());
+}
+
+// The C library formats numbers with the user's decimal comma here; the workbook's XML must
+// still say 1331833.52, 70.7109375 and 0.7, or spreadsheet programs reject or misread it.
+TEST(XlsxExport, AnotherReaderReadsNumbersWidthsAndMarginsUnderTheUsersLocale)
+{
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the tests run under hu_HU.UTF-8";
+    SummaryFixture fixture(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    fixture.refresh({
+        {1, s("EUR raklap"), {}, {}, {}, s("db"), 12.5, 1331833.52},
+        {-1, s("Sörösrekesz"), {}, {}, {}, s("db"), -3.25, -0.4},
+    });
+    const QString path = fixture.folder.file(QStringLiteral("zaras.xlsx"));
+    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path);
+
+    const QJsonObject sheet = vetrana::test::readWithSpreadsheetReader(path);
+    const QJsonObject cells = sheet["cells"].toObject();
+    const struct
+    {
+        const char *reference;
+        double value;
+    } numbers[] = {{"C6", 12.5},  {"D6", 1331833.52}, {"D7", 1331833.52},
+                   {"C9", -3.25}, {"D9", -0.4},       {"D11", 1331833.12}};
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(n.reference);
+        const QJsonObject cell = cells[QLatin1String(n.reference)].toObject();
+        EXPECT_TRUE(cell["number"].toBool());
+        EXPECT_DOUBLE_EQ(cell["value"].toDouble(), n.value);
+        EXPECT_EQ(cell["format"].toString(), QStringLiteral("#,##0"));
+    }
+    const QJsonObject widths = sheet["widths"].toObject();
+    EXPECT_NEAR(widths["A"].toDouble(), 70.71, 0.01);
+    EXPECT_NEAR(widths["D"].toDouble(), 18.71, 0.01);
+    const QJsonObject margins = sheet["margins"].toObject();
+    EXPECT_DOUBLE_EQ(margins["left"].toDouble(), 0.7);
+    EXPECT_DOUBLE_EQ(margins["top"].toDouble(), 0.75);
+    EXPECT_EQ(sheet["paper"].toInt(), 9);
+    EXPECT_EQ(sheet["orientation"].toString(), QStringLiteral("portrait"));
 }
 
 } // namespace
