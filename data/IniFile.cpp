@@ -11,9 +11,17 @@ namespace vetrana {
 
 namespace {
 
-// Files written on Windows are in its Central European code page unless they are valid UTF-8.
+// A byte-order mark names the encoding, as Windows reads such files: Notepad's "Unicode" is
+// UTF-16 little-endian with FF FE, its big-endian variant FE FF, its "UTF-8" EF BB BF. Files
+// without one are in Windows' Central European code page unless they are valid UTF-8.
 QString decode(QByteArray bytes)
 {
+    static const QByteArray utf16LittleEndian("\xFF\xFE");
+    static const QByteArray utf16BigEndian("\xFE\xFF");
+    if (bytes.startsWith(utf16LittleEndian))
+        return QStringDecoder(QStringConverter::Utf16LE)(bytes.mid(utf16LittleEndian.size()));
+    if (bytes.startsWith(utf16BigEndian))
+        return QStringDecoder(QStringConverter::Utf16BE)(bytes.mid(utf16BigEndian.size()));
     static const QByteArray bom("\xEF\xBB\xBF");
     if (bytes.startsWith(bom))
         bytes.remove(0, bom.size());

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -28,6 +29,16 @@ void PrintTo(const IniCase &c, std::ostream *out)
 
 const QString longValue = QString(2100, u'a');
 const QString longHungarian = QString(2000, u'x') + QString(100, u'ő');
+
+// Text as Notepad saves it as "Unicode": UTF-16 with a byte-order mark.
+QByteArray utf16(const QString &text, QStringConverter::Encoding order)
+{
+    const QByteArray mark
+        = order == QStringConverter::Utf16LE ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    return mark + QStringEncoder(order).encode(text);
+}
+
+const QString unicodeIni = QStringLiteral("[DataBase1]\r\nHost=db1\r\nUser=Kovács Ődön 𝄞\r\n");
 
 const IniCase iniCases[] = {
     {"plain", "[DataBase1]\nHost=db1\n", "DataBase1", "Host", "db1"},
@@ -79,6 +90,12 @@ const IniCase iniCases[] = {
      "db1"},
     {"UTF-8 text", "[DataBase1]\nUser=Kovács Ődön\n", "DataBase1", "User",
      QStringLiteral("Kovács Ődön")},
+    {"UTF-16 little-endian with its mark", utf16(unicodeIni, QStringConverter::Utf16LE),
+     "DataBase1", "User", QStringLiteral("Kovács Ődön 𝄞")},
+    {"UTF-16 big-endian with its mark", utf16(unicodeIni, QStringConverter::Utf16BE), "DataBase1",
+     "Host", "db1"},
+    {"UTF-16 with its mark, first key", utf16(unicodeIni, QStringConverter::Utf16LE), "DataBase1",
+     "Host", "db1"},
     {"Windows-1250 text",
      "[DataBase1]\nUser=Kov\xE1"
      "cs \xD5"
