@@ -2,6 +2,7 @@
 #include "report/PageFile.h"
 #include "report/ReportTexts.h"
 #include "tests/support/PgServer.h"
+#include "tests/support/SpreadsheetReader.h"
 #include "tests/support/TempDir.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 
@@ -214,18 +216,23 @@ TEST_F(ReportCli, ShowsAProgressLineOnATerminalAndClearsIt)
     EXPECT_FALSE(written.contains(u'\n')) << written.toStdString();
 }
 
+// Read back by another program, under Hungarian settings: numbers with a decimal point.
 TEST_F(ReportCli, WritesTheSummaryAsWorkbook)
 {
     const Result result = report("zaras.xlsx");
     ASSERT_EQ(result.exitCode, 0) << show(result);
-    QProcess unzip;
-    unzip.start("unzip", {"-p", m_dir.file("zaras.xlsx"), "xl/sharedStrings.xml"});
-    ASSERT_TRUE(unzip.waitForFinished(60000));
-    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
-    EXPECT_TRUE(strings.contains(QStringLiteral("EUR raklap"))) << strings.toStdString();
-    EXPECT_TRUE(
-        strings.contains(QStringLiteral("Itt lévő, más tulajdonában levő göngyöleg készlet")))
-        << strings.toStdString();
+    const QJsonObject cells
+        = test::readWithSpreadsheetReader(m_dir.file("zaras.xlsx"))["cells"].toObject();
+    const auto value = [&](const char *reference) {
+        return cells.value(QLatin1String(reference)).toObject().value(QStringLiteral("value"));
+    };
+    EXPECT_TRUE(value("A6").toString().startsWith(QStringLiteral("EUR raklap")));
+    EXPECT_EQ(value("C6").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(value("D6").toDouble(), 1234567.40);
+    EXPECT_EQ(value("A8").toString(),
+              QStringLiteral("Itt lévő, más tulajdonában levő göngyöleg készlet"));
+    EXPECT_DOUBLE_EQ(value("D9").toDouble(), 8000);
+    EXPECT_DOUBLE_EQ(value("D11").toDouble(), 1242567.40);
 }
 
 TEST_F(ReportCli, WritesPagesThatLoadBack)
