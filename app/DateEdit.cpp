@@ -7,21 +7,98 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolButton>
 
 #include <algorithm>
 
 namespace vetrana {
+
+namespace {
+
+// The drop-down button's width inside the frame, and the gap QLineEdit keeps on either side
+// of its text.
+constexpr int dropDownWidth = 18;
+constexpr int textGap = 2;
+
+} // namespace
 
 DateEdit::DateEdit(QWidget *parent)
     : QLineEdit(parent)
     , m_layout(ShortDateLayout::forLocale(locale()))
 {
     setInputMask(m_layout.inputMask());
-    QAction *dropDown
-        = addAction(QIcon(QStringLiteral(":/icons/dropdown.svg")), QLineEdit::TrailingPosition);
+    auto *dropDown = new QAction(QIcon(QStringLiteral(":/icons/dropdown.svg")),
+                                 QStringLiteral("Naptár"), this);
     dropDown->setObjectName(QStringLiteral("dropDown"));
-    dropDown->setToolTip(QStringLiteral("Naptár"));
     connect(dropDown, &QAction::triggered, this, &DateEdit::openCalendar);
+    // A button of the field's own rather than a line-edit action: Qt's action buttons take
+    // 26 pixels, which the date needs in a field 109 pixels wide.
+    m_dropDown = new QToolButton(this);
+    m_dropDown->setDefaultAction(dropDown);
+    m_dropDown->setAutoRaise(true);
+    m_dropDown->setFocusPolicy(Qt::NoFocus);
+    m_dropDown->setCursor(Qt::ArrowCursor);
+    setTextMargins(0, 0, dropDownWidth, 0);
+    m_askedFont = font();
+}
+
+QRect DateEdit::insideFrame() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+}
+
+int DateEdit::widestDateWidth(const QFont &font) const
+{
+    const QFontMetrics metrics(font);
+    const QString sample = m_layout.text(QDate(2000, 1, 1));
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        QString text = sample;
+        for (QChar &c : text)
+            if (c.isDigit())
+                c = QLatin1Char(digit);
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    // QLineEdit scrolls unless the text and one pixel for the cursor fit.
+    return widest + 1;
+}
+
+// From the font asked for, smaller steps of the pixel size until every date of the layout
+// fits beside the button.
+void DateEdit::fitFontToWidth()
+{
+    const int room = insideFrame().width() - dropDownWidth - 2 * textGap;
+    QFont fitted = m_askedFont;
+    int pixels = QFontInfo(fitted).pixelSize();
+    while (pixels > 6 && widestDateWidth(fitted) > room)
+        fitted.setPixelSize(--pixels);
+    if (fitted != font()) {
+        m_fitting = true;
+        setFont(fitted);
+        m_fitting = false;
+    }
+}
+
+void DateEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    const QRect inside = insideFrame();
+    m_dropDown->setGeometry(inside.right() + 1 - dropDownWidth, inside.top(), dropDownWidth,
+                            inside.height());
+    fitFontToWidth();
+}
+
+void DateEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !m_fitting) {
+        m_askedFont = font();
+        fitFontToWidth();
+    }
 }
 
 QDate DateEdit::date() const

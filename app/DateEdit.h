@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 class QCalendarWidget;
+class QToolButton;
 
 namespace vetrana {
 
@@ -36,13 +37,22 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    QRect insideFrame() const;
+    int widestDateWidth(const QFont &font) const;
+    // Where the font asked for is too large for every date to show whole, a smaller size.
+    void fitFontToWidth();
     void buildCalendar();
     QPoint popupPosition(const QSize &popup) const;
     void takeCalendarDate(QDate date);
 
     ShortDateLayout m_layout;
+    QToolButton *m_dropDown;
+    QFont m_askedFont;
+    bool m_fitting = false;
     QCalendarWidget *m_calendar = nullptr;
 };
 

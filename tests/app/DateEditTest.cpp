@@ -3,6 +3,7 @@
 #include "tests/support/TestClock.h"
 
 #include <QCalendarWidget>
+#include <QImage>
 #include <QLocale>
 #include <QScreen>
 #include <QTest>
@@ -132,6 +133,41 @@ TEST_F(DateEditTest, TheCalendarStaysOnTheScreenNearItsEdges)
         EXPECT_TRUE(screen.contains(field->calendar()->geometry()))
             << corner.x() << "," << corner.y();
         field->calendar()->hide();
+    }
+}
+
+// A date too wide for its field scrolls: with the cursor at its end the first digits leave the
+// field, at its start the last ones. A date that shows whole looks the same either way.
+bool showsWholeDate(DateEdit &field)
+{
+    field.clearFocus();
+    field.setCursorPosition(0);
+    const QImage atStart = field.grab().toImage();
+    field.setCursorPosition(field.text().size());
+    return field.grab().toImage() == atStart;
+}
+
+TEST_F(DateEditTest, TheWholeDateShowsInAFieldOf109Pixels)
+{
+    const struct
+    {
+        const char *locale;
+        int pixelSize;
+    } cases[] = {{"hu_HU", 16}, {"de_DE", 16}, {"en_US", 16}, {"hu_HU", 30}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.pixelSize));
+        const auto field = fieldIn(c.locale);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(c.pixelSize);
+        field->setFont(font);
+        field->setGeometry(0, 0, 109, 25);
+        field->show();
+        field->setDate(QDate(2026, 12, 18));
+        EXPECT_TRUE(showsWholeDate(*field)) << field->text().toStdString();
+        EXPECT_LE(field->font().pixelSize(), c.pixelSize);
+        if (c.pixelSize == 16) {
+            EXPECT_EQ(field->font().pixelSize(), 16) << "the size asked for fits";
+        }
     }
 }
 

@@ -237,6 +237,20 @@ TEST_F(MainWindowTest, TheDateFieldShowsTodayWhenTheWindowIsShown)
     EXPECT_EQ(window.DateEdit1->displayText(), "2026.01.31");
 }
 
+TEST_F(MainWindowTest, TheWholeDateShowsInTheDateField)
+{
+    showWindow();
+    DateEdit &field = *window.DateEdit1;
+    field.setDate(QDate(2026, 12, 18));
+    field.clearFocus();
+    field.setCursorPosition(0);
+    const QImage atStart = field.grab().toImage();
+    field.setCursorPosition(field.text().size());
+    EXPECT_EQ(field.grab().toImage(), atStart)
+        << "the field scrolls, so part of the date is hidden";
+    EXPECT_EQ(field.font().pixelSize(), 16);
+}
+
 TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheExecutable)
 {
     ViewerStandIn viewer;
