@@ -83,6 +83,7 @@ void LocalDatabase::open()
     if (dir.isEmpty())
         throw localerrors::noFolder(m_databaseName);
     auto lock = FolderLock::tryAcquire(dir + lockFileName());
+    m_heldByAnother = lock ? QString() : dir;
     if (!lock)
         throw localerrors::folderInUse(dir);
     auto connection = std::make_unique<SqliteConnection>();
@@ -104,6 +105,8 @@ void LocalDatabase::close() noexcept
 
 SqliteConnection &LocalDatabase::connection() const
 {
+    if (!m_connection && !m_heldByAnother.isEmpty())
+        throw localerrors::folderInUse(m_heldByAnother);
     if (!m_connection)
         throw localerrors::databaseNotOpen(m_databaseName);
     return *m_connection;

@@ -51,7 +51,8 @@ public:
     void close() noexcept;
     bool connected() const noexcept { return m_connection != nullptr; }
 
-    // For the tables, queries and transactions of this database; throw Error when closed.
+    // For the tables, queries and transactions of this database; throw Error when closed,
+    // saying that another copy of the program holds the folder when that kept it from opening.
     SqliteConnection &connection() const;
     // Makes the table's file, created with mode 0600 when missing, reachable under the
     // table's name for the statements of this connection.
@@ -66,6 +67,7 @@ private:
     QString m_driverName;
     QStringList m_params;
     std::unique_ptr<FolderLock> m_lock;
+    QString m_heldByAnother; // the folder whose lock another holder had at the last open()
     std::unique_ptr<SqliteConnection> m_connection;
     QSet<QString> m_attached;
 };

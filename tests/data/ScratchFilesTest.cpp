@@ -169,6 +169,14 @@ TEST_F(ScratchFilesTest, ASecondCopyOnTheSameFolderFailsBeforeDeletingAnythingAn
     }
     EXPECT_FALSE(second.database.connected());
     EXPECT_TRUE(exists("PDOXUSRS.LCK"));
+    try {
+        second.write({"második példány"});
+        FAIL() << "the second copy wrote";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith("A program egy másik példánya már használja"))
+            << "the second copy's print says why, not that the database is not open: "
+            << e.message().toStdString();
+    }
 
     EXPECT_EQ(first.names(), QStringList{"első példány"});
     first.write({"tovább"});
