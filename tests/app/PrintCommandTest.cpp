@@ -280,13 +280,18 @@ TEST_F(PrintCommandTest, ASecondCopyOnTheSameFolderLeavesTheFirstCopysFilesAlone
         second.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
         EXPECT_EQ(boxes.boxes().size(), 1u) << "the folder is in use";
+        second.Nyomtatas->trigger();
+        ASSERT_EQ(boxes.boxes().size(), 2u);
+        EXPECT_TRUE(boxes.boxes().back().text.startsWith(
+            QStringLiteral("A program egy másik példánya már használja a munkafájlokat")))
+            << "not that the database is not open: " << boxes.boxes().back().text.toStdString();
         second.close();
     }
     EXPECT_TRUE(QFileInfo::exists(table));
     PreviewCloser closer;
     window.Nyomtatas->trigger();
     EXPECT_EQ(closer.previews, 1) << "the first copy goes on working";
-    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes().size(), 2u);
 }
 
 } // namespace
