@@ -64,9 +64,10 @@ SELECT current_setting('vetrana_demo.lines')::bigint AS lines,
        greatest(8, round(1500 * sqrt(current_setting('vetrana_demo.lines')::bigint / 300000.0)))::integer
            AS packaging_items;
 
+-- Units as ledgers abbreviate them, short enough for the report's unit column.
 INSERT INTO mennyisegi_egyseg (kod, lang_0000040e) VALUES
-    (1, 'db'), (2, 'karton'), (3, 'garnitúra'), (4, 'pár'), (5, 'kg'),
-    (6, 'liter'), (7, 'tekercs'), (8, 'csomag'), (9, 'óra'), (10, 'raklaphely');
+    (1, 'db'), (2, 'krt'), (3, 'garn'), (4, 'pár'), (5, 'kg'),
+    (6, 'l'), (7, 'tek'), (8, 'cs'), (9, 'óra'), (10, 'rkh');
 
 -- Packaging kinds: name, unit, list price in forints, largest usual quantity of one
 -- line, and the choices for the description lines.

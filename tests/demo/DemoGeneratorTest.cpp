@@ -1,3 +1,7 @@
+#include "report/FontMetricsMeasurer.h"
+#include "report/PdfExport.h"
+#include "report/ReportTemplate.h"
+#include "report/TextLayout.h"
 #include "tests/support/PgServer.h"
 
 #include <QProcess>
@@ -236,6 +240,25 @@ TEST(DemoGenerator, ValuesLookLikeARealLedger)
                           " GROUP BY tetel_kod) x")
                   .toDouble(),
               0.9);
+}
+
+// Every unit an item uses prints whole in the report's unit column.
+TEST(DemoGenerator, UnitsFitTheReportsUnitColumn)
+{
+    const QString db = generated(5, 20000);
+    const QStringList units = query(db,
+                                    "SELECT DISTINCT e.lang_0000040e FROM tetel t"
+                                    " JOIN mennyisegi_egyseg e ON e.kod = t.mennyisegi_egyseg")
+                                  .split('\n');
+    ASSERT_GE(units.size(), 5);
+    const vetrana::ReportTemplate report;
+    const vetrana::ItemSpec &column = *report.item(QStringLiteral("QRDBText3"));
+    const vetrana::FontMetricsMeasurer measurer(vetrana::pdfDotsPerInch);
+    for (const QString &unit : units) {
+        const vetrana::BoxText shown
+            = vetrana::layOutBoxText(unit, column.boxMm.size(), false, column.font, measurer);
+        EXPECT_EQ(shown.lines.value(0), unit);
+    }
 }
 
 TEST(DemoGenerator, RunningTwiceOnOneDatabaseFailsAndKeepsTheFirstData)
