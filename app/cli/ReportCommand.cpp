@@ -73,6 +73,7 @@ public:
 
 private:
     bool openConnections();
+    void requireADatabase() const;
     void prepareScratchFolder();
     void refresh();
     void writeOutput();
@@ -137,7 +138,27 @@ bool ReportJob::openConnections()
             QStringLiteral("A beállítási fájl nem található: %1").arg(m_dataModule.iniFilePath()));
     m_console.progress(QStringLiteral("Kapcsolódás az adatbázisokhoz..."));
     m_dataModule.DataModuleCreate();
+    if (!m_loadFailed)
+        requireADatabase();
     return !m_loadFailed;
+}
+
+// The window prints an empty report without databases, as its users expect; a job run
+// unattended must not file that blank report as the month's closing.
+void ReportJob::requireADatabase() const
+{
+    for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n)
+        if (m_dataModule.MainTables[n].configured())
+            return;
+    const QString path = QDir::toNativeSeparators(m_dataModule.iniFilePath());
+    throw Error(
+        QFileInfo::exists(m_dataModule.iniFilePath())
+            ? QStringLiteral("Nincs beállított adatbázis: a(z) %1 egyik [DataBase1]–[DataBase6] "
+                             "szakaszában sincs Database= érték")
+                  .arg(path)
+            : QStringLiteral("Nincs beállított adatbázis: a beállítási fájl nem "
+                             "található: %1")
+                  .arg(path));
 }
 
 void ReportJob::prepareScratchFolder()

@@ -304,14 +304,34 @@ TEST_F(ReportCli, ReadsTheSettingsFileBesideTheProgramAndDefaultsToToday)
 
     const QLocale hungarian(QLocale::Hungarian, QLocale::Hungary);
     const QDate before = QDate::currentDate();
-    // No settings file: no databases, as in the window, and an empty report.
-    const Result empty = run({"--out", m_dir.file("empty.pdf")});
-    ASSERT_EQ(empty.exitCode, 0) << show(empty);
-    const QString emptyText = plainSpaces(pdfText(m_dir.file("empty.pdf")));
-    EXPECT_TRUE(emptyText.contains(QStringLiteral("Végösszesen:"))) << emptyText.toStdString();
-    EXPECT_FALSE(emptyText.contains(QStringLiteral("EUR raklap"))) << emptyText.toStdString();
+    // No settings file beside the program, or one that names no database: no blank report
+    // that a month-end job would file as done.
+    const QString besideTheProgram = folder + QStringLiteral("/vetrana.ini");
+    const struct
+    {
+        const char *settings; // nullptr: no file
+        QString message;
+    } unconfigured[] = {
+        {nullptr,
+         "Nincs beállított adatbázis: a beállítási fájl nem található: " + besideTheProgram
+             + ".\n"},
+        {"[DataBase1]\nHost=localhost\n",
+         "Nincs beállított adatbázis: a(z) " + besideTheProgram
+             + QStringLiteral(
+                 " egyik [DataBase1]–[DataBase6] szakaszában sincs Database= érték.\n")},
+    };
+    for (const auto &c : unconfigured) {
+        SCOPED_TRACE(c.settings ? c.settings : "no file");
+        if (c.settings)
+            m_dir.write("bin/vetrana.ini", c.settings);
+        const Result empty = run({"--out", m_dir.file("empty.pdf")});
+        EXPECT_EQ(empty.exitCode, 1) << show(empty);
+        EXPECT_EQ(empty.err.toStdString(), c.message.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(m_dir.file("empty.pdf")));
+    }
+    QFile::remove(besideTheProgram);
 
-    QFile::copy(serverSettings(), folder + QStringLiteral("/vetrana.ini"));
+    QFile::copy(serverSettings(), besideTheProgram);
     const Result result = run({"--out", m_dir.file("today.pdf")});
     ASSERT_EQ(result.exitCode, 0) << show(result);
     const QString text = plainSpaces(pdfText(m_dir.file("today.pdf")));
