@@ -49,7 +49,10 @@ PreviewWindow::PreviewWindow(QSizeF sheetMm, ErrorReporter reportError, QWidget 
     setWindowTitle(QStringLiteral("Nyomtatási kép"));
     setCentralWidget(m_view);
     m_view->setBlankSheet(sheetMm);
-    connect(m_view, &PageView::turnRequested, this, &PreviewWindow::turn);
+    // Scrolling up past a page's top goes on at the bottom of the page before it.
+    connect(m_view, &PageView::turnRequested, this, [this](int delta) {
+        turn(delta, delta < 0 ? PageView::ScrollTo::Bottom : PageView::ScrollTo::Top);
+    });
     buildCommands();
     buildToolBar();
     statusBar()->addWidget(m_progressLabel);
@@ -90,9 +93,10 @@ void PreviewWindow::buildCommands()
                              [this] { showPage(1); });
     c.previousPage
         = newCommand("previousPage", QStringLiteral("previous"), QStringLiteral("Előző oldal"),
-                     {QKeySequence(Qt::Key_PageUp)}, [this] { turn(-1); });
+                     {QKeySequence(Qt::Key_PageUp)}, [this] { turn(-1, PageView::ScrollTo::Top); });
     c.nextPage = newCommand("nextPage", QStringLiteral("next"), QStringLiteral("Következő oldal"),
-                            {QKeySequence(Qt::Key_PageDown)}, [this] { turn(+1); });
+                            {QKeySequence(Qt::Key_PageDown)},
+                            [this] { turn(+1, PageView::ScrollTo::Top); });
     c.lastPage = newCommand("lastPage", QStringLiteral("last"), QStringLiteral("Utolsó oldal"),
                             {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
                             [this] { showPage(pageCount()); });
@@ -165,24 +169,34 @@ void PreviewWindow::showPage(int pageNumber, PageView::ScrollTo where)
     updateCommands();
 }
 
-void PreviewWindow::turn(int delta)
+void PreviewWindow::turn(int delta, PageView::ScrollTo where)
 {
     const int target = currentPage() + delta;
     if (target < 1 || target > pageCount())
         return;
-    showPage(target, delta < 0 ? PageView::ScrollTo::Bottom : PageView::ScrollTo::Top);
+    showPage(target, where);
 }
 
+// The field takes any page number, so that one outside the report is refused with a word
+// rather than cut to fit while typed.
 void PreviewWindow::askPageNumber()
 {
     if (m_pages.empty())
         return;
+    constexpr int largestTyped = 999999;
     bool ok = false;
-    const int number
-        = QInputDialog::getInt(this, QStringLiteral("Ugrás oldalra"), QStringLiteral("Oldalszám:"),
-                               currentPage(), 1, pageCount(), 1, &ok);
-    if (ok)
-        showPage(number);
+    const int number = QInputDialog::getInt(this, QStringLiteral("Ugrás oldalra"),
+                                            QStringLiteral("Oldalszám (1–%1):").arg(pageCount()),
+                                            currentPage(), 1, largestTyped, 1, &ok);
+    if (!ok)
+        return;
+    if (number > pageCount()) {
+        m_reportError(QStringLiteral("Nincs ilyen oldal: %1. Az oldalszám 1 és %2 között lehet")
+                          .arg(number)
+                          .arg(pageCount()));
+        return;
+    }
+    showPage(number);
 }
 
 void PreviewWindow::setWorkbookExport(WorkbookExport exportWorkbook)

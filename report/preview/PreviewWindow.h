@@ -81,7 +81,7 @@ private:
                         const QList<QKeySequence> &keys, std::function<void()> run);
     void buildCommands();
     void buildToolBar();
-    void turn(int delta);
+    void turn(int delta, PageView::ScrollTo where);
     void askPageNumber();
     void askSavePath();
     void askLoadPath();

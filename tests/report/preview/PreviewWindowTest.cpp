@@ -1,5 +1,6 @@
 #include "report/FontMetricsMeasurer.h"
 #include "report/PageFile.h"
+#include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/PreviewFixture.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
@@ -226,6 +227,18 @@ TEST_F(PreviewWindowTest, UpAndDownScrollThePageAndTurnAtItsEnds)
         QTest::keyClick(window.view(), Qt::Key_Up);
         EXPECT_EQ(window.currentPage(), 2);
         EXPECT_LT(bar->value(), bar->maximum());
+
+        // Turning to the previous page by command or Page Up opens it at its top, as the
+        // next page opens.
+        bar->setValue(bar->maximum());
+        window.commands().previousPage->trigger();
+        EXPECT_EQ(window.currentPage(), 1);
+        EXPECT_EQ(bar->value(), 0);
+        window.showPage(3);
+        bar->setValue(bar->maximum());
+        QTest::keyClick(window.view(), Qt::Key_PageUp);
+        EXPECT_EQ(window.currentPage(), 2);
+        EXPECT_EQ(bar->value(), 0);
     });
 }
 
@@ -339,34 +352,51 @@ TEST_F(PreviewWindowTest, ACorruptFileShowsTheErrorBoxAndLeavesThePreviewAsItWas
         const test::SeenMessage seen
             = test::acceptMessageBoxDuring([&] { window.loadPagesFrom(path); });
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
-        EXPECT_EQ(seen.text.toStdString(),
-                  QStringLiteral("A(z) „%1” nem tölthető be: a fájl sérült.")
-                      .arg(path)
-                      .toStdString());
+        EXPECT_EQ(
+            seen.text.toStdString(),
+            QStringLiteral("A(z) „%1” nem tölthető be: a fájl sérült.").arg(path).toStdString());
         EXPECT_EQ(window.pages(), before);
         EXPECT_EQ(window.currentPage(), 2);
     });
 }
 
-TEST_F(PreviewWindowTest, GoToPageAsksForANumberWithinThePagesProduced)
+TEST_F(PreviewWindowTest, GoToPageShowsTheRangeAndRefusesANumberOutsideIt)
 {
     MemoryRowSource rows = test::twoGroups(150, 60);
     withFinishedPreview(report, rows, [&](PreviewWindow &window) {
-        int maximum = 0;
-        QTimer answer;
-        answer.setInterval(0);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            maximum = dialog->intMaximum();
-            dialog->setIntValue(4);
-            dialog->accept();
-        });
-        answer.start();
-        window.commands().goToPage->trigger();
-        EXPECT_EQ(maximum, 5);
-        EXPECT_EQ(window.currentPage(), 4);
+        window.showPage(2);
+        const struct
+        {
+            int typed;
+            int expectedPage;
+        } cases[] = {{4, 4}, {999, 4}, {5, 5}, {6, 5}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            test::MessageBoxCatcher boxes;
+            QString label;
+            QTimer answer;
+            answer.setInterval(0);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                label = dialog->labelText();
+                dialog->setIntValue(c.typed);
+                dialog->accept();
+            });
+            answer.start();
+            window.commands().goToPage->trigger();
+            EXPECT_EQ(label, QStringLiteral("Oldalszám (1–5):"));
+            EXPECT_EQ(window.currentPage(), c.expectedPage);
+            if (c.typed > 5) {
+                ASSERT_EQ(boxes.boxes().size(), 1u);
+                EXPECT_EQ(boxes.boxes().front().text,
+                          QStringLiteral("Nincs ilyen oldal: %1. Az oldalszám 1 és 5 között lehet.")
+                              .arg(c.typed));
+            } else {
+                EXPECT_TRUE(boxes.boxes().empty());
+            }
+        }
     });
 }
 
