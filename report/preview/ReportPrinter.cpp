@@ -174,6 +174,17 @@ void ReportPrinter::printFrom(Session &session)
         return;
     useOrientationOfSettings();
     const PrinterSettings settings = settingsForAvailablePrinter();
+    // A range kept from a longer report can miss this one: no empty job, but a word why.
+    const int pages = session.window.pageCount();
+    if (pages > 0 && !settings.allPages() && settings.pagesUpTo(pages).isEmpty()) {
+        m_reportError(QStringLiteral("A jelentés egyetlen oldala sincs a nyomtatóbeállításban "
+                                     "választott %1. oldalak között (a jelentés %2 oldalas), "
+                                     "ezért a nyomtatás elmaradt. Válasszon másik tartományt a "
+                                     "nyomtatóbeállításban")
+                          .arg(settings.pages.toString())
+                          .arg(pages));
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     prepareForReport(printer, settings);
 

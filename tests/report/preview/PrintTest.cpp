@@ -1,5 +1,6 @@
 #include "report/ReportTexts.h"
 #include "tests/support/CupsServer.h"
+#include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/PreviewFixture.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
@@ -155,6 +156,23 @@ TEST_F(PrintTest, ARangeOfTwoToThreePrintsOnlyThoseAndStaysInForceForTheNextPrev
 
     report.setPrinterSettings(rangeOf(0, 0));
     EXPECT_EQ(printFromPreview(rows).pageCount(), 5);
+}
+
+TEST_F(PrintTest, ARangeWithNoPageOfTheReportSaysSoAndPrintsNothing)
+{
+    report.setPrinterSettings(rangeOf(5, 6));
+    MemoryRowSource rows = test::twoGroups(10, 5);
+    test::MessageBoxCatcher boxes;
+    EXPECT_EQ(printFromPreview(rows).pageCount(), 0) << "no job";
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes().front().text,
+              QStringLiteral("A jelentés egyetlen oldala sincs a nyomtatóbeállításban választott "
+                             "5-6. oldalak között (a jelentés 1 oldalas), ezért a nyomtatás "
+                             "elmaradt. Válasszon másik tartományt a nyomtatóbeállításban."));
+
+    report.setPrinterSettings(rangeOf(1, 6));
+    EXPECT_EQ(printFromPreview(rows).pageCount(), 1) << "a range that holds a page prints it";
+    EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
 TEST_F(PrintTest, TwoCopiesAreMadeByThePrintServiceAndNotRepeatedToo)
