@@ -2,7 +2,7 @@
 
 #include "report/ReportFont.h"
 
-#include <QtMath>
+#include <QCoreApplication>
 
 namespace vetrana {
 
@@ -19,6 +19,12 @@ QImage deviceAt(int dotsPerInch)
     return device;
 }
 
+std::unique_ptr<FontMetricsMeasurer> &sharedLayoutMeasurer()
+{
+    static std::unique_ptr<FontMetricsMeasurer> measurer;
+    return measurer;
+}
+
 } // namespace
 
 FontMetricsMeasurer::FontMetricsMeasurer(int dotsPerInch)
@@ -27,28 +33,42 @@ FontMetricsMeasurer::FontMetricsMeasurer(int dotsPerInch)
 {
 }
 
+FontMetricsMeasurer::~FontMetricsMeasurer() = default;
+
 double FontMetricsMeasurer::widthMm(const QString &text, const FontSpec &font) const
 {
-    return toMm(metrics(font).horizontalAdvance(text));
+    return toMm(measured(font).width(text));
 }
 
 double FontMetricsMeasurer::lineHeightMm(const FontSpec &font) const
 {
-    return toMm(metrics(font).lineSpacing());
+    return toMm(measured(font).lineSpacing());
 }
 
-const QFontMetricsF &FontMetricsMeasurer::metrics(const FontSpec &font) const
+const MeasuredFont &FontMetricsMeasurer::measured(const FontSpec &font) const
 {
-    for (const auto &[measured, fontMetrics] : m_metrics) {
-        if (measured == font)
-            return fontMetrics;
+    for (const auto &[face, metrics] : m_fonts) {
+        if (face == font)
+            return *metrics;
     }
-    return m_metrics.emplace_back(font, QFontMetricsF(reportFont(font), &m_device)).second;
+    return *m_fonts.emplace_back(font, std::make_unique<MeasuredFont>(reportFont(font), &m_device))
+                .second;
 }
 
 double FontMetricsMeasurer::toMm(double devicePixels) const
 {
     return devicePixels * mmPerInch / m_device.logicalDpiX();
+}
+
+const FontMetricsMeasurer &layoutMeasurer()
+{
+    std::unique_ptr<FontMetricsMeasurer> &measurer = sharedLayoutMeasurer();
+    if (!measurer) {
+        measurer = std::make_unique<FontMetricsMeasurer>(layoutDotsPerInch);
+        // Fonts must go before the application object that owns the font database.
+        qAddPostRoutine([] { sharedLayoutMeasurer().reset(); });
+    }
+    return *measurer;
 }
 
 } // namespace vetrana

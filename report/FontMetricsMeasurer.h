@@ -1,34 +1,44 @@
 #pragma once
 
+#include "report/MeasuredFont.h"
 #include "report/TextMeasurer.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace vetrana {
 
-// Measures with the font's own metrics at a device resolution (the screen's or the printer's).
+// Pages are laid out once, with their text measured at this resolution, and every output
+// paints that layout: the preview at any zoom, the printer at its own resolution, the PDF.
+inline constexpr int layoutDotsPerInch = 1200;
+
+// Measures with the font's own metrics at a device resolution.
 class FontMetricsMeasurer : public TextMeasurer
 {
 public:
     explicit FontMetricsMeasurer(int dotsPerInch);
+    ~FontMetricsMeasurer() override;
 
     int dotsPerInch() const { return m_dotsPerInch; }
 
     double widthMm(const QString &text, const FontSpec &font) const override;
     double lineHeightMm(const FontSpec &font) const override;
-
-private:
-    const QFontMetricsF &metrics(const FontSpec &font) const;
+    // The font's metrics at this resolution, measured once for every text that uses them.
+    const MeasuredFont &measured(const FontSpec &font) const;
     double toMm(double devicePixels) const;
 
+private:
     int m_dotsPerInch;
     // A paint device of the resolution, so the metrics are those of that resolution.
     QImage m_device;
-    mutable std::vector<std::pair<FontSpec, QFontMetricsF>> m_metrics;
+    mutable std::vector<std::pair<FontSpec, std::unique_ptr<MeasuredFont>>> m_fonts;
 };
+
+// The measurer at the layout resolution, shared by production and painting so that each
+// character is measured once in a run; it lives until the application object is destroyed.
+const FontMetricsMeasurer &layoutMeasurer();
 
 } // namespace vetrana

@@ -12,6 +12,8 @@ constexpr double heightToleranceMm = 0.1;
 
 QStringList splitAtCarriageReturns(const QString &text)
 {
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return {text};
     QString withoutLineFeeds = text;
     withoutLineFeeds.remove(QLatin1Char('\n'));
     return withoutLineFeeds.split(QLatin1Char('\r'));
@@ -91,7 +93,9 @@ BoxText layOutBoxText(const QString &text, const QSizeF &boxMm, bool autoSize, c
     const double lineHeight = measurer.lineHeightMm(font);
     const auto fitting
         = static_cast<qsizetype>(std::max(0.0, (boxMm.height() + heightToleranceMm) / lineHeight));
-    result.lines = lines.mid(0, std::min(fitting, lines.size()));
+    if (lines.size() > fitting)
+        lines.resize(fitting);
+    result.lines = std::move(lines);
     return result;
 }
 

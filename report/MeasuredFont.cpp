@@ -1,0 +1,91 @@
+#include "report/MeasuredFont.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vetrana {
+
+namespace {
+
+constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+MeasuredFont::MeasuredFont(const QFont &font, const QPaintDevice *device)
+    : m_metrics(font, device)
+    , m_lineSpacing(m_metrics.lineSpacing())
+    , m_ascent(m_metrics.ascent())
+{
+    m_advances.fill(unknown);
+}
+
+bool MeasuredFont::isPlain(char16_t c)
+{
+    // The soft hyphen is the one character of the range that the shaper treats by context.
+    return c >= firstPlain && c < plainEnd && (c < 0x7f || c >= 0xa0) && c != 0xad;
+}
+
+bool MeasuredFont::isPlain(QStringView text)
+{
+    for (const QChar c : text) {
+        if (!isPlain(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+double MeasuredFont::advance(char16_t c) const
+{
+    double &known = m_advances[c - firstPlain];
+    if (std::isnan(known))
+        known = m_metrics.horizontalAdvance(QChar(c));
+    return known;
+}
+
+double MeasuredFont::kerning(char16_t left, char16_t right) const
+{
+    if (!m_kerning) {
+        m_kerning = std::make_unique<float[]>(plainCount * plainCount);
+        std::fill_n(m_kerning.get(), plainCount * plainCount,
+                    std::numeric_limits<float>::quiet_NaN());
+    }
+    float &known = m_kerning[(left - firstPlain) * plainCount + (right - firstPlain)];
+    if (std::isnan(known)) {
+        const QChar pair[] = {QChar(left), QChar(right)};
+        // Kerning is a few 64ths of a pixel, which a float holds exactly.
+        known = static_cast<float>(m_metrics.horizontalAdvance(QString(pair, 2)) - advance(left)
+                                   - advance(right));
+    }
+    return known;
+}
+
+double MeasuredFont::width(QStringView text) const
+{
+    if (!isPlain(text))
+        return m_metrics.horizontalAdvance(text.toString());
+    double width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        width += advance(text[i].unicode());
+        if (i + 1 < text.size())
+            width += kerning(text[i].unicode(), text[i + 1].unicode());
+    }
+    return width;
+}
+
+bool MeasuredFont::penPositions(QStringView text, PenPositions &positions) const
+{
+    if (!isPlain(text))
+        return false;
+    positions.resize(text.size() + 1);
+    double pen = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        positions[i] = pen;
+        pen += advance(text[i].unicode());
+        if (i + 1 < text.size())
+            pen += kerning(text[i].unicode(), text[i + 1].unicode());
+    }
+    positions[text.size()] = pen;
+    return true;
+}
+
+} // namespace vetrana
