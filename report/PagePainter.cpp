@@ -1,9 +1,12 @@
 #include "report/PagePainter.h"
 
+#include "report/FontMetricsMeasurer.h"
 #include "report/ReportFont.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -91,20 +94,69 @@ void PagePainter::paintFrameLine(QPainter &painter, const FrameLineOp &op) const
     painter.fillRect(QRect(left, top, toDeviceX(op.rightMm) - left, thickness), op.color);
 }
 
+double PagePainter::layoutToDevice() const
+{
+    return m_dotsPerInch / layoutDotsPerInch;
+}
+
+const QRawFont &PagePainter::rawFont(const FontSpec &font) const
+{
+    for (const auto &[face, raw] : m_rawFonts) {
+        if (face == font)
+            return raw;
+    }
+    QRawFont raw = QRawFont::fromFont(reportFont(font));
+    raw.setPixelSize(font.pointSize * m_dotsPerInch / 72);
+    return m_rawFonts.emplace_back(font, raw).second;
+}
+
+// The anchor is the top of the text cell; the baseline lies the layout's ascent below it.
 void PagePainter::paintText(QPainter &painter, const TextOp &op) const
 {
-    const QFont font = fontAt(op.font, m_dotsPerInch, painter.device());
-    const QFontMetricsF metrics(font, painter.device());
+    const MeasuredFont &laidOut = layoutMeasurer().measured(op.font);
+    const double width = laidOut.width(op.text) * layoutToDevice();
     double x = toDeviceX(op.anchorMm.x());
-    const double width = metrics.horizontalAdvance(op.text);
     if (op.align == TextOp::Align::Right)
         x -= width;
     else if (op.align == TextOp::Align::Center)
         x -= width / 2;
-    painter.setFont(font);
+    const QPointF baseline(x, toDeviceY(op.anchorMm.y()) + laidOut.ascent() * layoutToDevice());
     painter.setPen(op.color);
-    painter.drawText(QPointF(x, toDeviceY(op.anchorMm.y()) + metrics.ascent()), op.text);
+    if (!paintGlyphs(painter, op, baseline))
+        paintShaped(painter, op, baseline);
     painter.setPen(Qt::NoPen);
+}
+
+// Plain text whose glyphs are all in the font: each glyph at the layout's pen position.
+bool PagePainter::paintGlyphs(QPainter &painter, const TextOp &op, const QPointF &baseline) const
+{
+    MeasuredFont::PenPositions pens;
+    if (!layoutMeasurer().measured(op.font).penPositions(op.text, pens))
+        return false;
+    const QRawFont &raw = rawFont(op.font);
+    QList<quint32> glyphs(op.text.size());
+    int count = static_cast<int>(glyphs.size());
+    if (!raw.glyphIndexesForChars(op.text.constData(), count, glyphs.data(), &count)
+        || count != op.text.size() || glyphs.contains(0u))
+        return false;
+    QList<QPointF> positions(count);
+    const double scale = layoutToDevice();
+    for (int i = 0; i < count; ++i)
+        positions[i] = QPointF(pens[i] * scale, 0);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(baseline, run);
+    return true;
+}
+
+// Text the font alone cannot draw (marks, other scripts): shaped at the device, from the
+// layout's anchor.
+void PagePainter::paintShaped(QPainter &painter, const TextOp &op, const QPointF &baseline) const
+{
+    painter.setFont(fontAt(op.font, m_dotsPerInch, painter.device()));
+    painter.drawText(baseline, op.text);
 }
 
 } // namespace vetrana

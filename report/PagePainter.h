@@ -4,12 +4,18 @@
 
 #include <QPainter>
 #include <QPoint>
+#include <QRawFont>
+
+#include <utility>
+#include <vector>
 
 namespace vetrana {
 
 // Draws a produced page on any painter: millimetres become device pixels at the given
 // resolution (tenths of a millimetre times dots per inch over 254, rounded), less the device's
-// unprintable offset at the left and the top (none on screen).
+// unprintable offset at the left and the top (none on screen). Text is drawn as the layout
+// measured it: each glyph where the layout resolution put it, scaled to the device, so a
+// text is as wide on screen as on paper.
 class PagePainter
 {
 public:
@@ -24,9 +30,15 @@ private:
     void paintFill(QPainter &painter, const FillOp &op) const;
     void paintFrameLine(QPainter &painter, const FrameLineOp &op) const;
     void paintText(QPainter &painter, const TextOp &op) const;
+    bool paintGlyphs(QPainter &painter, const TextOp &op, const QPointF &anchor) const;
+    void paintShaped(QPainter &painter, const TextOp &op, const QPointF &anchor) const;
+    const QRawFont &rawFont(const FontSpec &font) const;
+    double layoutToDevice() const;
 
     double m_dotsPerInch;
     QPoint m_offset;
+    // The fonts at this resolution, kept for every page this painter draws.
+    mutable std::vector<std::pair<FontSpec, QRawFont>> m_rawFonts;
 };
 
 } // namespace vetrana

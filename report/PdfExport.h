@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/FontMetricsMeasurer.h"
 #include "report/Page.h"
 
 #include <QString>
@@ -8,9 +9,9 @@
 
 namespace vetrana {
 
-// The resolution the PDF writer draws at; pages meant for a PDF are laid out for it, as for a
-// printer.
-inline constexpr int pdfDotsPerInch = 1200;
+// The resolution the PDF writer draws at: the layout's own, so the PDF holds the layout as
+// measured.
+inline constexpr int pdfDotsPerInch = layoutDotsPerInch;
 
 // Writes produced pages to a PDF file (fonts embedded, text selectable). The file appears
 // only when it is complete; a failure throws vetrana::Error and leaves no file behind.
