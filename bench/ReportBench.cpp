@@ -1,14 +1,17 @@
 #include "report/FontMetricsMeasurer.h"
 #include "report/MemoryRowSource.h"
+#include "report/PageStore.h"
 #include "report/PdfExport.h"
 #include "report/ReportProducer.h"
 #include "report/ReportTexts.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vetrana {
@@ -36,23 +39,33 @@ MemoryRowSource summaryRows(int count)
     return MemoryRowSource(std::move(rows));
 }
 
+// Keeps the pages as the preview and vetrana-report keep them.
 class KeepingSink : public PageSink
 {
 public:
-    void addPage(Page page) override { pages.push_back(std::move(page)); }
+    void addPage(Page page) override { pages.add(page); }
     void progress(int) override { }
 
-    std::vector<Page> pages;
+    PageStore pages;
 };
 
-double peakMemoryMiB()
+double peakMemoryKiB()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024;
+    return static_cast<double>(usage.ru_maxrss);
 }
 
-std::vector<Page> producePages(MemoryRowSource &rows, const TextMeasurer &measurer)
+double residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024 : 0;
+}
+
+PageStore producePages(MemoryRowSource &rows, const TextMeasurer &measurer)
 {
     ReportTemplate report;
     KeepingSink sink;
@@ -68,19 +81,24 @@ void BM_ProducePages(benchmark::State &state)
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     const int rowCount = static_cast<int>(state.range(0));
     MemoryRowSource rows = summaryRows(rowCount);
-    const FontMetricsMeasurer measurer(1200);
+    const TextMeasurer &measurer = layoutMeasurer();
+    // What the program holds before the pages: its fonts, and the rows they are made from.
+    producePages(rows, measurer);
+    const double before = residentKiB();
     std::size_t pages = 0;
     for (auto _ : state) {
         const auto produced = producePages(rows, measurer);
         pages = produced.size();
-        benchmark::DoNotOptimize(produced.data());
+        benchmark::DoNotOptimize(&produced);
     }
     state.counters["rows/s"]
         = benchmark::Counter(double(rowCount) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["pages/s"]
         = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["pages"] = double(pages);
-    state.counters["peak_MiB"] = peakMemoryMiB();
+    state.counters["peak_MiB"] = peakMemoryKiB() / 1024;
+    // The pages' share of the peak: the peak less what the program held before them.
+    state.counters["KiB/page"] = (peakMemoryKiB() - before) / double(pages);
 }
 BENCHMARK(BM_ProducePages)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -88,15 +106,14 @@ void BM_PaintPagesToPdf(benchmark::State &state)
 {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     MemoryRowSource rows = summaryRows(static_cast<int>(state.range(0)));
-    const FontMetricsMeasurer measurer(1200);
-    const auto pages = producePages(rows, measurer);
+    const auto pages = producePages(rows, layoutMeasurer());
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.pdf");
     for (auto _ : state)
         exportPdf(pages, path);
     state.counters["pages/s"] = benchmark::Counter(double(pages.size()) * state.iterations(),
                                                    benchmark::Counter::kIsRate);
-    state.counters["peak_MiB"] = peakMemoryMiB();
+    state.counters["peak_MiB"] = peakMemoryKiB() / 1024;
 }
 BENCHMARK(BM_PaintPagesToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

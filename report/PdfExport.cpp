@@ -30,9 +30,8 @@ QPageLayout layoutFor(const QSizeF &sheetMm)
                        orientation, QMarginsF());
 }
 
-} // namespace
-
-void exportPdf(const std::vector<Page> &pages, const QString &path)
+// pageAt(i) gives page i, held or unpacked.
+template<class PageAt> void writePdf(std::size_t count, const PageAt &pageAt, const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -42,23 +41,38 @@ void exportPdf(const std::vector<Page> &pages, const QString &path)
         writer.setResolution(pdfDotsPerInch);
         writer.setCreator(QStringLiteral("Vetrana"));
         writer.setTitle(QStringLiteral("Vetrana"));
-        if (!pages.empty())
-            writer.setPageLayout(layoutFor(pages.front().sheetMm));
+        if (count > 0)
+            writer.setPageLayout(layoutFor(pageAt(0).sheetMm));
         QPainter painter;
         if (!painter.begin(&writer))
             throw cannotWrite(path, file.errorString());
         const PagePainter pagePainter(pdfDotsPerInch);
-        for (std::size_t i = 0; i < pages.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Page &page = pageAt(i);
             if (i > 0) {
-                writer.setPageLayout(layoutFor(pages[i].sheetMm));
+                writer.setPageLayout(layoutFor(page.sheetMm));
                 writer.newPage();
             }
-            pagePainter.paint(painter, pages[i]);
+            pagePainter.paint(painter, page);
         }
         painter.end();
     }
     if (!file.commit())
         throw cannotWrite(path, file.errorString());
+}
+
+} // namespace
+
+void exportPdf(const std::vector<Page> &pages, const QString &path)
+{
+    writePdf(
+        pages.size(), [&](std::size_t i) -> const Page & { return pages[i]; }, path);
+}
+
+void exportPdf(const PageStore &pages, const QString &path)
+{
+    writePdf(
+        pages.size(), [&](std::size_t i) { return pages.page(i); }, path);
 }
 
 } // namespace vetrana

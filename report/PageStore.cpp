@@ -1,0 +1,194 @@
+#include "report/PageStore.h"
+
+#include <cstring>
+#include <type_traits>
+
+namespace vetrana {
+
+namespace {
+
+enum class Kind : quint8 { Fill, FrameLine, Text };
+
+template<class... Fs> struct Overloaded : Fs...
+{
+    using Fs::operator()...;
+};
+template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
+
+class Packer
+{
+public:
+    explicit Packer(QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+        m_bytes.resize(0);
+    }
+    template<class T> void put(const T &value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        m_bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+    }
+    void put(const QRectF &rect)
+    {
+        put(rect.x());
+        put(rect.y());
+        put(rect.width());
+        put(rect.height());
+    }
+    void put(const QString &text)
+    {
+        put(quint32(text.size()));
+        m_bytes.append(reinterpret_cast<const char *>(text.constData()),
+                       text.size() * qsizetype(sizeof(QChar)));
+    }
+    // The block, at exactly its size; the bytes keep their room for the next page.
+    QByteArray block() const { return QByteArray(m_bytes.constData(), m_bytes.size()); }
+
+private:
+    QByteArray &m_bytes;
+};
+
+class Unpacker
+{
+public:
+    explicit Unpacker(const QByteArray &block)
+        : m_at(block.constData())
+        , m_end(block.constData() + block.size())
+    {
+    }
+    bool atEnd() const { return m_at >= m_end; }
+    template<class T> T get()
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        T value;
+        std::memcpy(&value, m_at, sizeof value);
+        m_at += sizeof value;
+        return value;
+    }
+    QRectF rect()
+    {
+        const double x = get<double>();
+        const double y = get<double>();
+        const double width = get<double>();
+        return QRectF(x, y, width, get<double>());
+    }
+    QString text()
+    {
+        const auto size = qsizetype(get<quint32>());
+        QString text(reinterpret_cast<const QChar *>(m_at), size);
+        m_at += size * qsizetype(sizeof(QChar));
+        return text;
+    }
+
+private:
+    const char *m_at;
+    const char *m_end;
+};
+
+} // namespace
+
+quint16 PageStore::fontIndex(const FontSpec &font)
+{
+    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+        if (m_fonts[i] == font)
+            return quint16(i);
+    }
+    m_fonts.push_back(font);
+    return quint16(m_fonts.size() - 1);
+}
+
+quint16 PageStore::colorIndex(const QColor &color)
+{
+    for (std::size_t i = 0; i < m_colors.size(); ++i) {
+        if (m_colors[i] == color)
+            return quint16(i);
+    }
+    m_colors.push_back(color);
+    return quint16(m_colors.size() - 1);
+}
+
+void PageStore::add(const Page &page)
+{
+    Packer packer(m_packing);
+    packer.put(page.sheetMm.width());
+    packer.put(page.sheetMm.height());
+    packer.put(quint32(page.ops.size()));
+    for (const PageOp &op : page.ops) {
+        std::visit(Overloaded{[&](const FillOp &fill) {
+                                  packer.put(Kind::Fill);
+                                  packer.put(colorIndex(fill.color));
+                                  packer.put(fill.rectMm);
+                              },
+                              [&](const FrameLineOp &line) {
+                                  packer.put(Kind::FrameLine);
+                                  packer.put(colorIndex(line.color));
+                                  packer.put(line.edge);
+                                  packer.put(line.leftMm);
+                                  packer.put(line.rightMm);
+                                  packer.put(line.edgeYMm);
+                                  packer.put(line.thicknessMm);
+                              },
+                              [&](const TextOp &text) {
+                                  packer.put(Kind::Text);
+                                  packer.put(colorIndex(text.color));
+                                  packer.put(fontIndex(text.font));
+                                  packer.put(text.align);
+                                  packer.put(text.anchorMm.x());
+                                  packer.put(text.anchorMm.y());
+                                  packer.put(text.text);
+                              }},
+                   op);
+    }
+    m_pages.push_back(packer.block());
+}
+
+Page PageStore::page(std::size_t index) const
+{
+    Unpacker unpacker(m_pages.at(index));
+    Page page;
+    const double width = unpacker.get<double>();
+    page.sheetMm = QSizeF(width, unpacker.get<double>());
+    page.ops.reserve(unpacker.get<quint32>());
+    while (!unpacker.atEnd()) {
+        const auto kind = unpacker.get<Kind>();
+        const QColor &color = m_colors[unpacker.get<quint16>()];
+        switch (kind) {
+        case Kind::Fill:
+            page.ops.emplace_back(FillOp{unpacker.rect(), color});
+            break;
+        case Kind::FrameLine: {
+            FrameLineOp line;
+            line.color = color;
+            line.edge = unpacker.get<FrameLineOp::Edge>();
+            line.leftMm = unpacker.get<double>();
+            line.rightMm = unpacker.get<double>();
+            line.edgeYMm = unpacker.get<double>();
+            line.thicknessMm = unpacker.get<double>();
+            page.ops.emplace_back(line);
+            break;
+        }
+        case Kind::Text: {
+            TextOp text;
+            text.color = color;
+            text.font = m_fonts[unpacker.get<quint16>()];
+            text.align = unpacker.get<TextOp::Align>();
+            const double x = unpacker.get<double>();
+            text.anchorMm = QPointF(x, unpacker.get<double>());
+            text.text = unpacker.text();
+            page.ops.emplace_back(std::move(text));
+            break;
+        }
+        }
+    }
+    return page;
+}
+
+void PageStore::clear()
+{
+    m_pages.clear();
+    m_fonts.clear();
+    m_colors.clear();
+    m_packing.clear();
+}
+
+} // namespace vetrana

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "report/Page.h"
+
+#include <QByteArray>
+#include <QColor>
+
+#include <cstddef>
+#include <vector>
+
+namespace vetrana {
+
+// Produced pages kept for painting later, each packed into one block of exactly its size:
+// coordinates as they are, text as its characters, fonts and colours held once for the whole
+// store. A page takes about a fifth of the room of its drawing operations as values.
+class PageStore
+{
+public:
+    void add(const Page &page);
+    Page page(std::size_t index) const;
+    std::size_t size() const { return m_pages.size(); }
+    bool empty() const { return m_pages.empty(); }
+    void clear();
+
+private:
+    quint16 fontIndex(const FontSpec &font);
+    quint16 colorIndex(const QColor &color);
+
+    std::vector<QByteArray> m_pages;
+    std::vector<FontSpec> m_fonts;
+    std::vector<QColor> m_colors;
+    // Room a page is packed in before it is copied to its block.
+    QByteArray m_packing;
+};
+
+} // namespace vetrana
