@@ -61,13 +61,14 @@ double MeasuredFont::kerning(char16_t left, char16_t right) const
 
 double MeasuredFont::width(QStringView text) const
 {
-    if (!isPlain(text))
-        return m_metrics.horizontalAdvance(text.toString());
     double width = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        width += advance(text[i].unicode());
-        if (i + 1 < text.size())
-            width += kerning(text[i].unicode(), text[i + 1].unicode());
+        const char16_t c = text[i].unicode();
+        if (!isPlain(c))
+            return m_metrics.horizontalAdvance(text.toString());
+        width += advance(c);
+        if (i > 0)
+            width += kerning(text[i - 1].unicode(), c);
     }
     return width;
 }

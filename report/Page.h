@@ -20,7 +20,12 @@ struct FontSpec
     double pointSize = 10;
     bool bold = false;
 
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const FontSpec &other) const
+    {
+        // Copies of one font share their family's characters, so most comparisons end early.
+        return pointSize == other.pointSize && bold == other.bold
+            && (family.constData() == other.family.constData() || family == other.family);
+    }
 };
 
 struct FillOp

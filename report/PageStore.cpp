@@ -18,15 +18,15 @@ template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 class Packer
 {
 public:
-    explicit Packer(QByteArray &bytes)
+    explicit Packer(std::vector<char> &bytes)
         : m_bytes(bytes)
     {
-        m_bytes.resize(0);
+        m_bytes.clear();
     }
     template<class T> void put(const T &value)
     {
         static_assert(std::is_trivially_copyable_v<T>);
-        m_bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+        append(reinterpret_cast<const char *>(&value), sizeof value);
     }
     void put(const QRectF &rect)
     {
@@ -38,14 +38,19 @@ public:
     void put(const QString &text)
     {
         put(quint32(text.size()));
-        m_bytes.append(reinterpret_cast<const char *>(text.constData()),
-                       text.size() * qsizetype(sizeof(QChar)));
+        append(reinterpret_cast<const char *>(text.constData()),
+               std::size_t(text.size()) * sizeof(QChar));
     }
     // The block, at exactly its size; the bytes keep their room for the next page.
-    QByteArray block() const { return QByteArray(m_bytes.constData(), m_bytes.size()); }
+    QByteArray block() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
 
 private:
-    QByteArray &m_bytes;
+    void append(const char *data, std::size_t size)
+    {
+        m_bytes.insert(m_bytes.end(), data, data + size);
+    }
+
+    std::vector<char> &m_bytes;
 };
 
 class Unpacker

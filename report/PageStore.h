@@ -30,7 +30,7 @@ private:
     std::vector<FontSpec> m_fonts;
     std::vector<QColor> m_colors;
     // Room a page is packed in before it is copied to its block.
-    QByteArray m_packing;
+    std::vector<char> m_packing;
 };
 
 } // namespace vetrana

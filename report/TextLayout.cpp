@@ -12,8 +12,6 @@ constexpr double heightToleranceMm = 0.1;
 
 QStringList splitAtCarriageReturns(const QString &text)
 {
-    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
-        return {text};
     QString withoutLineFeeds = text;
     withoutLineFeeds.remove(QLatin1Char('\n'));
     return withoutLineFeeds.split(QLatin1Char('\r'));
@@ -81,21 +79,26 @@ BoxText layOutBoxText(const QString &text, const QSizeF &boxMm, bool autoSize, c
     BoxText result{{}, boxMm.width()};
     if (text.isEmpty())
         return result;
-    QStringList lines;
-    for (const QString &line : splitAtCarriageReturns(text)) {
+    const auto layOutLine = [&](const QString &line) {
         if (autoSize) {
-            lines.append(line);
+            result.lines.append(line);
             result.widthMm = std::max(result.widthMm, measurer.widthMm(line, font));
         } else {
-            lines.append(wrapLine(line, boxMm.width(), font, measurer));
+            result.lines.append(wrapLine(line, boxMm.width(), font, measurer));
         }
+    };
+    // Most texts are one line, laid out without splitting.
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+        for (const QString &line : splitAtCarriageReturns(text))
+            layOutLine(line);
+    } else {
+        layOutLine(text);
     }
     const double lineHeight = measurer.lineHeightMm(font);
     const auto fitting
         = static_cast<qsizetype>(std::max(0.0, (boxMm.height() + heightToleranceMm) / lineHeight));
-    if (lines.size() > fitting)
-        lines.resize(fitting);
-    result.lines = std::move(lines);
+    if (result.lines.size() > fitting)
+        result.lines.resize(fitting);
     return result;
 }
 
