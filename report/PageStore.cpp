@@ -1,5 +1,6 @@
 #include "report/PageStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -18,10 +19,9 @@ template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 class Packer
 {
 public:
-    explicit Packer(std::vector<char> &bytes)
-        : m_bytes(bytes)
+    explicit Packer(std::vector<char> &room)
+        : m_room(room)
     {
-        m_bytes.clear();
     }
     template<class T> void put(const T &value)
     {
@@ -42,15 +42,19 @@ public:
                std::size_t(text.size()) * sizeof(QChar));
     }
     // The block, at exactly its size; the bytes keep their room for the next page.
-    QByteArray block() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
+    QByteArray block() const { return QByteArray(m_room.data(), qsizetype(m_used)); }
 
 private:
     void append(const char *data, std::size_t size)
     {
-        m_bytes.insert(m_bytes.end(), data, data + size);
+        if (m_used + size > m_room.size())
+            m_room.resize(std::max(2 * m_room.size(), m_used + size));
+        std::memcpy(m_room.data() + m_used, data, size);
+        m_used += size;
     }
 
-    std::vector<char> &m_bytes;
+    std::vector<char> &m_room;
+    std::size_t m_used = 0;
 };
 
 class Unpacker

@@ -29,7 +29,7 @@ private:
     std::vector<QByteArray> m_pages;
     std::vector<FontSpec> m_fonts;
     std::vector<QColor> m_colors;
-    // Room a page is packed in before it is copied to its block.
+    // Room a page is packed in before it is copied to its block, kept for the next page.
     std::vector<char> m_packing;
 };
 
