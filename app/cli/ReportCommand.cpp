@@ -184,9 +184,8 @@ void ReportJob::refresh()
 std::vector<Page> ReportJob::producePages()
 {
     ReportTemplate report(Orientation::Portrait);
-    const FontMetricsMeasurer measurer(pdfDotsPerInch);
     CollectingSink sink(m_console);
-    ReportProducer producer(report, *m_run.Query_ossz, measurer, sink,
+    ReportProducer producer(report, *m_run.Query_ossz, layoutMeasurer(), sink,
                             [this](ReportTemplate &produced) { m_run.setSubtitle(produced); });
     producer.run();
     m_console.progress(QStringLiteral("Írás: %1 oldal").arg(producer.pageCount()));

@@ -97,7 +97,7 @@ void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforeP
     connect(&window, &PreviewWindow::closed, &waitForClose, &QEventLoop::quit);
     connect(qApp, &QCoreApplication::aboutToQuit, &waitForClose, &QEventLoop::quit);
     window.setProducing(true);
-    const QString failure = produce(session, window, window.logicalDpiY());
+    const QString failure = produce(session, window);
     window.setProducing(false);
     if (!failure.isEmpty())
         m_reportError(failure);
@@ -106,11 +106,10 @@ void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforeP
     m_session = outer;
 }
 
-QString ReportPrinter::produce(Session &session, PageSink &sink, int dotsPerInch)
+QString ReportPrinter::produce(Session &session, PageSink &sink)
 {
     const QScopedValueRollback busy(m_producing, true);
-    const FontMetricsMeasurer measurer(dotsPerInch);
-    ReportProducer producer(m_template, session.rows, measurer, sink, session.beforePrint);
+    ReportProducer producer(m_template, session.rows, layoutMeasurer(), sink, session.beforePrint);
     ProductionDriver driver;
     QEventLoop untilProduced;
     QString failure;
@@ -203,7 +202,7 @@ void ReportPrinter::printFrom(Session &session)
     PrintSink sink(
         printer, settings, [&progress](int percent) { progress.setValue(percent); },
         [&progress] { return progress.wasCanceled(); });
-    QString failure = produce(session, sink, printer.resolution());
+    QString failure = produce(session, sink);
     try {
         sink.finish();
     } catch (const std::exception &error) {

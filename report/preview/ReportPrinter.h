@@ -57,10 +57,11 @@ private:
         ReportProducer::BeforePrint beforePrint;
     };
 
-    // Every production: the session's rows into the sink, measured at the resolution given,
-    // one row at a time while window messages are handled, until the last page is handed on,
-    // the sink cancels or the application ends. Returns the failure's text, empty when none.
-    QString produce(Session &session, PageSink &sink, int dotsPerInch);
+    // Every production: the session's rows into the sink, laid out at the layout resolution
+    // whatever the sink's own (so the preview shows what prints), one row at a time while
+    // window messages are handled, until the last page is handed on, the sink cancels or the
+    // application ends. Returns the failure's text, empty when none.
+    QString produce(Session &session, PageSink &sink);
     void printFrom(Session &session);
     void setupPrinterFor(PreviewWindow *window);
     // The stored settings, on the default printer when the stored one is gone.

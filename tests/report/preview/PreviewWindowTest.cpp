@@ -35,13 +35,12 @@ protected:
     ReportPrinter report{&showErrorBox};
 };
 
-// What a production into a plain sink gives at the preview's resolution.
-std::vector<Page> producedHeadless(RowSource &rows, int dotsPerInch)
+// What a production into a plain sink gives: the one layout, whatever the screen's resolution.
+std::vector<Page> producedHeadless(RowSource &rows)
 {
     ReportTemplate layout;
-    FontMetricsMeasurer measurer(dotsPerInch);
     test::CollectingSink sink;
-    ReportProducer producer(layout, rows, measurer, sink, test::subtitleHook());
+    ReportProducer producer(layout, rows, layoutMeasurer(), sink, test::subtitleHook());
     producer.run();
     return sink.pages;
 }
@@ -104,16 +103,14 @@ TEST_F(PreviewWindowTest, PagesAppearOneByOneWhileProducedAndEqualAHeadlessProdu
     });
     watch.start();
     std::vector<Page> shown;
-    int dotsPerInch = 0;
     QString finalStatus;
     withFinishedPreview(report, rows, [&](PreviewWindow &window) {
         shown = window.pages();
-        dotsPerInch = window.logicalDpiY();
         finalStatus = statusText(window);
     });
     watch.stop();
 
-    const std::vector<Page> expected = producedHeadless(rows, dotsPerInch);
+    const std::vector<Page> expected = producedHeadless(rows);
     ASSERT_EQ(expected.size(), 5u);
     EXPECT_EQ(shown, expected);
     // Each page count from none to all but the last was on screen while production ran.

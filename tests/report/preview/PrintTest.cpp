@@ -1,4 +1,6 @@
+#include "report/FontMetricsMeasurer.h"
 #include "report/ReportTexts.h"
+#include "report/TextLayout.h"
 #include "tests/support/CupsServer.h"
 #include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/PreviewFixture.h"
@@ -15,7 +17,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace vetrana {
 namespace {
@@ -332,6 +336,104 @@ TEST_F(PrintTest, WhilePagesAreProducedTheSetupRangeMayNameAnyPageAndPrintDoesNo
     EXPECT_GE(maxPage, 99999);
     EXPECT_TRUE(producingThroughout);
     EXPECT_EQ(takePrintedJob().pageCount(), 0);
+}
+
+// Names that the screen's resolution would cut elsewhere in the name box than the layout
+// resolution does: at 96 dots per inch the font is hinted to other widths.
+QStringList namesTheScreenWouldCutElsewhere(const ReportTemplate &layout)
+{
+    const ItemSpec &box = *layout.item(QStringLiteral("QRDBText1"));
+    const FontMetricsMeasurer screen(96);
+    const auto cut = [&](const QString &name, const TextMeasurer &measurer) {
+        return layOutBoxText(name, box.boxMm.size(), false, box.font, measurer).lines.value(0);
+    };
+    QStringList names;
+    for (int i = 1; i < 3000 && names.size() < 8; ++i) {
+        const QString name = QStringLiteral("Tétel %1 műanyag rekesz kék fedeles 600x400x150 "
+                                            "szállító göngyöleg EUR raklap hordó %2")
+                                 .arg(i)
+                                 .arg(QString(i % 13, QLatin1Char('w')));
+        if (cut(name, screen) != cut(name, layoutMeasurer()))
+            names << name;
+    }
+    return names;
+}
+
+// The page's lines as a reader sees them: text runs a band apart, each line's runs from left
+// to right, spaces collapsed.
+QStringList linesOf(const Page &page)
+{
+    std::map<int, std::map<double, QString>> lines;
+    for (const PageOp &op : page.ops) {
+        const auto *text = std::get_if<TextOp>(&op);
+        if (!text)
+            continue;
+        const double width = layoutMeasurer().widthMm(text->text, text->font);
+        const double left = text->align == TextOp::Align::Left ? text->anchorMm.x()
+            : text->align == TextOp::Align::Right              ? text->anchorMm.x() - width
+                                                               : text->anchorMm.x() - width / 2;
+        lines[int(std::floor(text->anchorMm.y() + 0.5))][left] += text->text;
+    }
+    QStringList result;
+    for (const auto &[top, runs] : lines) {
+        QStringList texts;
+        for (const auto &[left, text] : runs)
+            texts << text;
+        result << texts.join(QLatin1Char(' ')).simplified();
+    }
+    return result;
+}
+
+QStringList simplifiedLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    }
+    return lines;
+}
+
+QStringList rowLines(const QStringList &lines)
+{
+    return lines.filter(QRegularExpression(QStringLiteral("^Tétel ")));
+}
+
+TEST_F(PrintTest, PreviewPrintAndPdfHoldTheSameTextsLineByLineWhereTheScreenMeasuresOtherwise)
+{
+    const QStringList names = namesTheScreenWouldCutElsewhere(report.reportTemplate());
+    ASSERT_FALSE(names.isEmpty()) << "the screen's metrics cut every name as the layout does";
+    std::vector<MemoryRowSource::Row> rowList;
+    for (int repeat = 0; repeat < 8; ++repeat) {
+        for (const QString &name : names)
+            rowList.push_back(test::stockRow(1, name, 1234.5 * (repeat + 1)));
+    }
+    MemoryRowSource rows(std::move(rowList));
+    const test::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("preview.pdf"));
+    std::vector<Page> shown;
+    test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        ASSERT_EQ(window.logicalDpiY(), 96);
+        shown = window.pages();
+        window.savePagesTo(pdf, PreviewWindow::SaveFormat::Pdf);
+        window.commands().print->trigger();
+    });
+    const PrintedJob printed = takePrintedJob();
+    ASSERT_EQ(printed.pageCount(), int(shown.size()));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const QStringList printedLines = simplifiedLines(printed.pages[int(i)]);
+        const QStringList savedLines = simplifiedLines(
+            runTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(i + 1),
+                     QStringLiteral("-l"), QString::number(i + 1), pdf, QStringLiteral("-")}));
+        const auto joined = [](const QStringList &lines) {
+            return lines.join(QLatin1Char('\n')).toStdString();
+        };
+        EXPECT_EQ(joined(savedLines), joined(printedLines)) << "page " << i + 1;
+        const QStringList shownRows = rowLines(linesOf(shown[i]));
+        EXPECT_FALSE(shownRows.isEmpty());
+        EXPECT_EQ(joined(shownRows), joined(rowLines(printedLines))) << "page " << i + 1;
+    }
 }
 
 TEST_F(PrintTest, WithNoPrinterInstalledPrintAndSetupDoNothing)
