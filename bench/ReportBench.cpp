@@ -1,3 +1,4 @@
+#include "bench/SummaryRows.h"
 #include "report/FontMetricsMeasurer.h"
 #include "report/MemoryRowSource.h"
 #include "report/PageStore.h"
@@ -16,28 +17,6 @@
 
 namespace vetrana {
 namespace {
-
-// Summary rows like a real month's: two ownership groups, names of a few words, values with
-// fractions.
-MemoryRowSource summaryRows(int count)
-{
-    std::vector<MemoryRowSource::Row> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const int sajat = i < count * 3 / 4 ? 1 : -1;
-        rows.push_back(
-            {{"sajat", sajat},
-             {"nev_teljes", QStringLiteral("Műanyag rekesz %1 600x400x150 kék fedeles ").arg(i)},
-             {"mee", QStringLiteral("db")},
-             {"keszlet", double(i % 977) + 0.25},
-             {"keszlet_ertek", (i % 977) * 1234.567},
-             {"sajat_text",
-              sajat == 1 ? QStringLiteral("Saját göngyöleg készlet")
-                         : QStringLiteral("Itt lévő, más tulajdonában levő "
-                                          "göngyöleg készlet")}});
-    }
-    return MemoryRowSource(std::move(rows));
-}
 
 // Keeps the pages as the preview and vetrana-report keep them.
 class KeepingSink : public PageSink
@@ -80,7 +59,7 @@ void BM_ProducePages(benchmark::State &state)
 {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     const int rowCount = static_cast<int>(state.range(0));
-    MemoryRowSource rows = summaryRows(rowCount);
+    MemoryRowSource rows = bench::summaryRows(rowCount);
     const TextMeasurer &measurer = layoutMeasurer();
     // What the program holds before the pages: its fonts, and the rows they are made from.
     producePages(rows, measurer);
@@ -105,7 +84,7 @@ BENCHMARK(BM_ProducePages)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::
 void BM_PaintPagesToPdf(benchmark::State &state)
 {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    MemoryRowSource rows = summaryRows(static_cast<int>(state.range(0)));
+    MemoryRowSource rows = bench::summaryRows(static_cast<int>(state.range(0)));
     const auto pages = producePages(rows, layoutMeasurer());
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.pdf");
