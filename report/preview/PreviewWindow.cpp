@@ -6,10 +6,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -28,11 +31,41 @@ const QString pagesFilter = QStringLiteral("Vetrana oldalak (*.vtp)");
 const QString pdfFilter = QStringLiteral("PDF dokumentum (*.pdf)");
 const QString workbookFilter = QStringLiteral("Excel munkafüzet (*.xlsx)");
 
-QString withSuffix(const QString &path, const QString &suffix)
+// Each kind of file the save command writes: its file type in the dialog and its ending.
+struct SaveKind
 {
-    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0
-        ? path
-        : path + QLatin1Char('.') + suffix;
+    PreviewWindow::SaveFormat format;
+    const QString &filter;
+    const char *suffix;
+};
+
+const SaveKind saveKinds[] = {
+    {PreviewWindow::SaveFormat::Pages, pagesFilter, "vtp"},
+    {PreviewWindow::SaveFormat::Pdf, pdfFilter, "pdf"},
+    {PreviewWindow::SaveFormat::Workbook, workbookFilter, "xlsx"},
+};
+
+const SaveKind &kindOfFilter(const QString &filter)
+{
+    for (const SaveKind &kind : saveKinds)
+        if (kind.filter == filter)
+            return kind;
+    return saveKinds[0];
+}
+
+const SaveKind *kindOfSuffix(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (const SaveKind &kind : saveKinds)
+        if (suffix.compare(QLatin1String(kind.suffix), Qt::CaseInsensitive) == 0)
+            return &kind;
+    return nullptr;
+}
+
+QString defaultSaveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 } // namespace
@@ -43,6 +76,7 @@ PreviewWindow::PreviewWindow(QSizeF sheetMm, ErrorReporter reportError, QWidget 
     , m_view(new PageView(this))
     , m_progressLabel(new QLabel(this))
     , m_pageLabel(new QLabel(this))
+    , m_saveFolder(defaultSaveFolder())
 {
     initPreviewResources();
     setObjectName(QStringLiteral("preview"));
@@ -204,6 +238,14 @@ void PreviewWindow::setWorkbookExport(WorkbookExport exportWorkbook)
     m_exportWorkbook = std::move(exportWorkbook);
 }
 
+void PreviewWindow::setSuggestedFileName(const QString &baseName)
+{
+    m_suggestedFileName = baseName;
+}
+
+// The ending typed decides the kind of file; without one of ours the file type chosen does,
+// and the replace question for the name with its ending added is asked here, since the
+// dialog asked only about the name as typed.
 void PreviewWindow::askSavePath()
 {
     if (m_producing)
@@ -211,18 +253,35 @@ void PreviewWindow::askSavePath()
     QStringList filters{pagesFilter, pdfFilter};
     if (m_exportWorkbook)
         filters << workbookFilter;
-    QString chosenFilter = pagesFilter;
-    const QString path
-        = QFileDialog::getSaveFileName(this, QStringLiteral("Oldalak mentése"), QString(),
-                                       filters.join(QStringLiteral(";;")), &chosenFilter);
-    if (path.isEmpty())
+    QFileDialog dialog(this, QStringLiteral("Oldalak mentése"), m_saveFolder);
+    dialog.setObjectName(QStringLiteral("saveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(pagesFilter);
+    if (!m_suggestedFileName.isEmpty())
+        dialog.selectFile(m_suggestedFileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (chosenFilter == pdfFilter)
-        savePagesTo(withSuffix(path, QStringLiteral("pdf")), SaveFormat::Pdf);
-    else if (chosenFilter == workbookFilter)
-        savePagesTo(withSuffix(path, QStringLiteral("xlsx")), SaveFormat::Workbook);
-    else
-        savePagesTo(withSuffix(path, QStringLiteral("vtp")), SaveFormat::Pages);
+    QString path = dialog.selectedFiles().constFirst();
+    const SaveKind *kind = kindOfSuffix(path);
+    if (!kind) {
+        kind = &kindOfFilter(dialog.selectedNameFilter());
+        path += QLatin1Char('.') + QLatin1String(kind->suffix);
+        if (QFileInfo::exists(path) && !confirmReplace(path))
+            return;
+    }
+    m_saveFolder = QFileInfo(path).absolutePath();
+    savePagesTo(path, kind->format);
+}
+
+bool PreviewWindow::confirmReplace(const QString &path)
+{
+    return QMessageBox::question(this, QStringLiteral("Oldalak mentése"),
+                                 QStringLiteral("A(z) „%1” már létezik.\nLecseréli?")
+                                     .arg(QDir::toNativeSeparators(path)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void PreviewWindow::askLoadPath()

@@ -63,6 +63,9 @@ public:
 
     // Offers workbook files in the save dialog; without it only pages and PDF.
     void setWorkbookExport(WorkbookExport exportWorkbook);
+    // The name the save dialog suggests, without an ending ("zaras-2026-11-30"). The dialog
+    // opens in the user's documents folder, then where the last file was saved.
+    void setSuggestedFileName(const QString &baseName);
     // What the save and load commands do once a file is chosen; failures go to the error
     // reporter and leave the preview as it was.
     void savePagesTo(const QString &path, SaveFormat format);
@@ -84,6 +87,7 @@ private:
     void turn(int delta, PageView::ScrollTo where);
     void askPageNumber();
     void askSavePath();
+    bool confirmReplace(const QString &path);
     void askLoadPath();
     void updateStatus();
     void updateCommands();
@@ -99,6 +103,8 @@ private:
     bool m_producing = false;
     bool m_cancelled = false;
     WorkbookExport m_exportWorkbook;
+    QString m_suggestedFileName;
+    QString m_saveFolder;
 };
 
 } // namespace vetrana

@@ -81,10 +81,13 @@ void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforeP
         return;
     useOrientationOfSettings();
     PreviewWindow window(m_template.page().sheetMm, m_reportError);
-    if (settlementDate.isValid())
+    if (settlementDate.isValid()) {
         window.setWorkbookExport([&rows, settlementDate](const QString &path) {
             writeXlsx(rows, settlementDate, path);
         });
+        window.setSuggestedFileName(QStringLiteral("zaras-")
+                                    + settlementDate.toString(Qt::ISODate));
+    }
     Session session{window, rows, std::move(beforePrint)};
     Session *outer = std::exchange(m_session, &session);
     connect(&window, &PreviewWindow::printerSetupRequested, this,

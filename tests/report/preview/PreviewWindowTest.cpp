@@ -6,14 +6,19 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -401,7 +406,8 @@ struct SaveCase
 {
     const char *name;
     const char *filterStart;
-    const char *suffix;
+    const char *typed;
+    const char *saved;
     QByteArray magic;
 };
 
@@ -409,7 +415,18 @@ class PreviewSaveDialog : public PreviewWindowTest, public testing::WithParamInt
 {
 };
 
-TEST_P(PreviewSaveDialog, TheFileTypeChosenDecidesTheFormat)
+// Answers the save dialog: picks the file type that starts so and types a name.
+void answerSaveDialog(QFileDialog &dialog, const QString &filterStart, const QString &typed)
+{
+    for (const QString &filter : dialog.nameFilters()) {
+        if (filter.startsWith(filterStart))
+            dialog.selectNameFilter(filter);
+    }
+    dialog.selectFile(typed);
+    QMetaObject::invokeMethod(&dialog, "accept");
+}
+
+TEST_P(PreviewSaveDialog, TheEndingTypedOrElseTheFileTypeChosenDecidesTheFormat)
 {
     const test::TempDir dir;
     MemoryRowSource rows = test::twoGroups(20, 5);
@@ -424,29 +441,100 @@ TEST_P(PreviewSaveDialog, TheFileTypeChosenDecidesTheFormat)
                 if (!dialog)
                     return;
                 filters = dialog->nameFilters();
-                for (const QString &filter : filters) {
-                    if (filter.startsWith(QString::fromUtf8(GetParam().filterStart)))
-                        dialog->selectNameFilter(filter);
-                }
-                dialog->selectFile(dir.file(QStringLiteral("december")));
-                QMetaObject::invokeMethod(dialog, "accept");
+                answerSaveDialog(*dialog, QString::fromUtf8(GetParam().filterStart),
+                                 dir.file(QString::fromUtf8(GetParam().typed)));
             });
             answer.start();
             window.commands().savePages->trigger();
             EXPECT_EQ(filters.size(), 3);
         },
         test::subtitleHook(), QDate(2026, 12, 18));
-    QFile saved(dir.file(QStringLiteral("december.") + QString::fromLatin1(GetParam().suffix)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{QString::fromUtf8(GetParam().saved)});
+    QFile saved(dir.file(QString::fromUtf8(GetParam().saved)));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << saved.fileName().toStdString();
     EXPECT_TRUE(saved.readAll().startsWith(GetParam().magic));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreviewSaveDialog,
-    testing::Values(SaveCase{"Pages", "Vetrana", "vtp", QByteArray("VTRNPAGE")},
-                    SaveCase{"Pdf", "PDF", "pdf", QByteArray("%PDF")},
-                    SaveCase{"Workbook", "Excel", "xlsx", QByteArray("PK")}),
+    testing::Values(
+        SaveCase{"Pages", "Vetrana", "december", "december.vtp", QByteArray("VTRNPAGE")},
+        SaveCase{"Pdf", "PDF", "december", "december.pdf", QByteArray("%PDF")},
+        SaveCase{"Workbook", "Excel", "december", "december.xlsx", QByteArray("PK")},
+        SaveCase{"PdfTypedUnderPages", "Vetrana", "zaras-2026-11.pdf", "zaras-2026-11.pdf",
+                 QByteArray("%PDF")},
+        SaveCase{"WorkbookTypedUnderPdf", "PDF", "zaras.XLSX", "zaras.XLSX", QByteArray("PK")},
+        SaveCase{"DotsButNoEnding", "PDF", "zaras-2026.11", "zaras-2026.11.pdf",
+                 QByteArray("%PDF")}),
     [](const testing::TestParamInfo<SaveCase> &info) { return info.param.name; });
+
+// The ending added from the file type still gets the question before an older file goes.
+TEST_F(PreviewWindowTest, SavingOverAnOlderFileAsksFirstAndKeepsItOnNo)
+{
+    const test::TempDir dir;
+    MemoryRowSource rows = test::twoGroups(20, 5);
+    for (const char *typed : {"zaras-2026-11", "zaras-2026.11"}) {
+        SCOPED_TRACE(typed);
+        const QString older = dir.file(QString::fromUtf8(typed) + QStringLiteral(".pdf"));
+        dir.write(QFileInfo(older).fileName(), "last month's");
+        QString question;
+        withFinishedPreview(
+            report, rows,
+            [&](PreviewWindow &window) {
+                QTimer answer;
+                answer.setInterval(0);
+                QObject::connect(&answer, &QTimer::timeout, [&] {
+                    QWidget *modal = QApplication::activeModalWidget();
+                    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                        question = box->text();
+                        box->button(QMessageBox::No)->click();
+                    } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                        if (question.isEmpty())
+                            answerSaveDialog(*dialog, QStringLiteral("PDF"),
+                                             dir.file(QString::fromUtf8(typed)));
+                        else
+                            dialog->reject();
+                    }
+                });
+                answer.start();
+                window.commands().savePages->trigger();
+            },
+            test::subtitleHook(), QDate(2026, 12, 18));
+        EXPECT_TRUE(question.contains(QFileInfo(older).fileName())) << question.toStdString();
+        QFile kept(older);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "last month's");
+    }
+}
+
+TEST_F(PreviewWindowTest, TheSaveDialogOpensInTheDocumentsFolderWithANameOfTheDate)
+{
+    MemoryRowSource rows = test::twoGroups(20, 5);
+    QString folder;
+    QStringList suggested;
+    withFinishedPreview(
+        report, rows,
+        [&](PreviewWindow &window) {
+            QTimer answer;
+            answer.setInterval(0);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                folder = dialog->directory().absolutePath();
+                suggested = dialog->selectedFiles();
+                dialog->reject();
+            });
+            answer.start();
+            window.commands().savePages->trigger();
+        },
+        test::subtitleHook(), QDate(2026, 11, 30));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(folder, QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    ASSERT_EQ(suggested.size(), 1);
+    EXPECT_EQ(QFileInfo(suggested.front()).fileName(), QStringLiteral("zaras-2026-11-30"));
+}
 
 } // namespace
 } // namespace vetrana
