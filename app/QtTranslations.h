@@ -4,8 +4,9 @@
 
 namespace vetrana {
 
-// Installs Qt's own translations (dialog buttons, the print and file dialogs) for a locale.
-// False when Qt has none for it; its texts then stay English.
+// Installs Qt's own translations (dialog buttons, the print and file dialogs) for a locale,
+// for Hungarian with the few texts Qt's translation lacks. False when Qt has none for it;
+// its texts then stay English.
 bool installQtTranslations(const QLocale &locale);
 
 } // namespace vetrana

@@ -8,6 +8,8 @@
 #include "report/preview/ProductionDriver.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -36,6 +38,14 @@ void prepareForReport(QPrinter &printer, const PrinterSettings &settings)
     printer.setPageSize(QPageSize(QPageSize::A4));
     settings.applyTo(printer);
     printer.setDocName(QStringLiteral("Vetrana"));
+}
+
+// The setup stores the settings and prints nothing: its button must not read "Nyomtatás".
+void nameTheConfirmButton(QPrintDialog &dialog)
+{
+    for (QDialogButtonBox *buttons : dialog.findChildren<QDialogButtonBox *>())
+        if (QPushButton *confirm = buttons->button(QDialogButtonBox::Ok))
+            confirm->setText(QStringLiteral("Beállítás"));
 }
 
 void centreOnScreen(QWidget &window)
@@ -153,8 +163,13 @@ void ReportPrinter::setupPrinterFor(PreviewWindow *window)
     QPrinter printer(QPrinter::HighResolution);
     prepareForReport(printer, settingsForAvailablePrinter());
     QPrintDialog dialog(&printer, window);
+    dialog.setObjectName(QStringLiteral("printerSetup"));
+    // The page size option brings the dialog's properties button: orientation, paper source,
+    // print quality and colour.
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange
-                      | QAbstractPrintDialog::PrintCollateCopies);
+                      | QAbstractPrintDialog::PrintCollateCopies
+                      | QAbstractPrintDialog::PrintShowPageSize);
+    nameTheConfirmButton(dialog);
     const int produced = window ? window->pageCount() : 0;
     if (m_producing || produced == 0) {
         dialog.setMinMax(1, openEndedLastPage);

@@ -1,3 +1,4 @@
+#include "app/QtTranslations.h"
 #include "report/FontMetricsMeasurer.h"
 #include "report/ReportTexts.h"
 #include "report/TextLayout.h"
@@ -8,13 +9,20 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cmath>
@@ -308,6 +316,71 @@ TEST_F(PrintTest, PrinterSetupShowsTheSystemDialogOnTheStoredSettings)
         EXPECT_EQ(report.printerSettings().pages.toString(), QStringLiteral("2-3"));
         EXPECT_TRUE(report.printerSettings().collate.has_value());
     });
+}
+
+// Every text a dialog shows: labels, buttons, group titles, tabs.
+QStringList textsOf(const QWidget &dialog)
+{
+    QStringList texts;
+    for (const QWidget *w : dialog.findChildren<QWidget *>()) {
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            texts << label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            texts << button->text();
+        else if (const auto *group = qobject_cast<const QGroupBox *>(w))
+            texts << group->title();
+        else if (const auto *tabs = qobject_cast<const QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+    }
+    return texts;
+}
+
+// The setup confirms with "Beállítás", offers the properties (orientation, paper source,
+// quality, colour) and speaks Hungarian; landscape chosen there is stored.
+TEST_F(PrintTest, PrinterSetupOffersThePropertiesInHungarianAndDoesNotSayPrint)
+{
+    ASSERT_TRUE(installQtTranslations(QLocale(QLocale::Hungarian, QLocale::Hungary)));
+    MemoryRowSource rows = test::twoGroups(30, 10);
+    QString confirm;
+    bool propertiesOffered = false;
+    QStringList english;
+    test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *setup = qobject_cast<QPrintDialog *>(modal)) {
+                if (!confirm.isEmpty()) {
+                    setup->accept();
+                    return;
+                }
+                for (const QDialogButtonBox *box : setup->findChildren<QDialogButtonBox *>())
+                    if (const QPushButton *ok = box->button(QDialogButtonBox::Ok))
+                        confirm = ok->text();
+                auto *properties = setup->findChild<QPushButton *>(QStringLiteral("properties"));
+                propertiesOffered = properties && properties->isEnabled();
+                for (const QString &text : textsOf(*setup))
+                    for (const char *word : {"Pages", "Double Sided Printing", "Print"})
+                        if (text == QLatin1String(word))
+                            english << text;
+                if (properties)
+                    QMetaObject::invokeMethod(properties, "click", Qt::QueuedConnection);
+            } else if (modal && modal->findChild<QRadioButton *>(QStringLiteral("landscape"))) {
+                for (const QString &text : textsOf(*modal))
+                    if (text == QLatin1String("Advanced"))
+                        english << text;
+                modal->findChild<QRadioButton *>(QStringLiteral("landscape"))->click();
+                static_cast<QDialog *>(modal)->accept();
+            }
+        });
+        answer.start();
+        window.commands().printerSetup->trigger();
+    });
+    EXPECT_EQ(confirm, QStringLiteral("Beállítás"));
+    EXPECT_TRUE(propertiesOffered);
+    EXPECT_TRUE(english.isEmpty()) << english.join(u',').toStdString();
+    EXPECT_EQ(report.printerSettings().orientation, QPageLayout::Landscape);
 }
 
 TEST_F(PrintTest, WhilePagesAreProducedTheSetupRangeMayNameAnyPageAndPrintDoesNothing)
