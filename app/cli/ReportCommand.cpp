@@ -1,10 +1,13 @@
 #include "app/cli/ReportCommand.h"
 
+#include "app/cli/InterruptSignals.h"
 #include "app/cli/ReportArguments.h"
 #include "app/cli/ReportConsole.h"
 #include "data/Clock.h"
 #include "data/Error.h"
+#include "data/IniFile.h"
 #include "data/ScratchFiles.h"
+#include "data/SettingsWarnings.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "report/FontMetricsMeasurer.h"
@@ -51,6 +54,7 @@ public:
         m_percent = percent;
         m_console.progress(QStringLiteral("Oldalak készítése: %1%").arg(percent));
     }
+    bool cancelled() const override { return InterruptSignals::received() != 0; }
 
     std::vector<Page> takePages() { return std::move(m_pages); }
 
@@ -72,6 +76,8 @@ public:
     int exec();
 
 private:
+    void checkDestination() const;
+    void warnAboutSettings();
     bool openConnections();
     void requireADatabase() const;
     void prepareScratchFolder();
@@ -115,10 +121,14 @@ ReportJob::~ReportJob()
 int ReportJob::exec()
 {
     try {
+        checkDestination();
+        warnAboutSettings();
         if (!openConnections())
             return ReportFailed;
+        InterruptSignals::throwIfReceived();
         prepareScratchFolder();
         refresh();
+        InterruptSignals::throwIfReceived();
         m_run.openSummary();
         writeOutput();
     } catch (const std::exception &error) {
@@ -127,6 +137,38 @@ int ReportJob::exec()
     }
     m_console.clearProgress();
     return ReportDone;
+}
+
+// Before the slow part: the output's folder must be there and take new files.
+void ReportJob::checkDestination() const
+{
+    const QFileInfo file(m_arguments.outPath);
+    const QFileInfo folder(file.absolutePath());
+    const QString shown = QDir::toNativeSeparators(folder.filePath());
+    if (!folder.exists())
+        throw Error(QStringLiteral("A kimenet mappája nem létezik: %1").arg(shown));
+    if (!folder.isDir())
+        throw Error(QStringLiteral("A kimenet mappája nem mappa: %1").arg(shown));
+    if (!folder.isWritable())
+        throw Error(QStringLiteral("A kimenet mappájába nem lehet írni: %1").arg(shown));
+    if (file.isDir())
+        throw Error(QStringLiteral("A kimenet helyén egy mappa van: %1")
+                        .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+}
+
+// The window reads the settings file by its rules alone; run unattended, a mistake that
+// drops a database must not pass in silence.
+void ReportJob::warnAboutSettings()
+{
+    const QString path = m_dataModule.iniFilePath();
+    if (!QFileInfo(path).isFile())
+        return;
+    try {
+        for (const QString &warning : settingsWarnings(IniFile::read(path)))
+            m_console.message(QDir::toNativeSeparators(path) + QStringLiteral(": ") + warning);
+    } catch (const Error &) {
+        // Loading the file says what is wrong with it.
+    }
 }
 
 bool ReportJob::openConnections()
@@ -170,7 +212,8 @@ void ReportJob::prepareScratchFolder()
     if (!m_scratch->isValid()) {
         const QString reason = m_scratch->errorString();
         m_scratch.reset();
-        throw Error(reason);
+        throw Error(QStringLiteral("A munkafájlok mappája nem hozható létre itt: %1 (%2)")
+                        .arg(QDir::toNativeSeparators(folder), reason));
     }
     m_run.prepareScratchFolder(m_scratch->path() + u'/');
 }
@@ -188,6 +231,7 @@ std::vector<Page> ReportJob::producePages()
     ReportProducer producer(report, *m_run.Query_ossz, layoutMeasurer(), sink,
                             [this](ReportTemplate &produced) { m_run.setSubtitle(produced); });
     producer.run();
+    InterruptSignals::throwIfReceived();
     m_console.progress(QStringLiteral("Írás: %1 oldal").arg(producer.pageCount()));
     return sink.takePages();
 }

@@ -1,3 +1,4 @@
+#include "app/cli/InterruptSignals.h"
 #include "app/cli/ReportCommand.h"
 #include "app/cli/ReportConsole.h"
 
@@ -6,11 +7,12 @@
 
 int main(int argc, char **argv)
 {
-    // Fonts and PDF need a GUI application, never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Fonts and PDF need a GUI application, never a display: whatever platform the
+    // environment names (one without a display would abort), the tool draws offscreen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     QLocale::setDefault(QLocale::system());
+    const vetrana::InterruptSignals interrupts;
     auto console = vetrana::ReportConsole::standardStreams();
     return vetrana::runReportCommand(QCoreApplication::arguments().mid(1),
                                      QCoreApplication::applicationDirPath(), console);

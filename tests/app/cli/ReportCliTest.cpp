@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <QThread>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -94,6 +97,8 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
         environment.insert("XDG_CACHE_HOME", m_dir.file("cache"));
         environment.insert("LC_ALL", "hu_HU.UTF-8");
+        for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
+            environment.insert(it.key(), it.value());
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_dir.path());
@@ -125,6 +130,8 @@ protected:
 
     test::TempDir m_dir;
     QString m_program = QStringLiteral(VETRANA_REPORT_BINARY);
+    // Set for the runs on top of the test's own environment.
+    QHash<QString, QString> m_environment;
 };
 
 // The Hungarian group separator is a no-break space; pdftotext may give either kind.
@@ -443,6 +450,123 @@ TEST_F(ReportCli, AnOutputThatCannotBeWrittenExitsWithOne)
         EXPECT_TRUE(result.err.contains("missing-folder")) << name << "\n" << show(result);
     }
     EXPECT_FALSE(QFileInfo::exists(m_dir.file("missing-folder")));
+}
+
+// An inherited platform without a display aborted the tool outside its exit statuses.
+TEST_F(ReportCli, RunsOffscreenWhateverPlatformTheEnvironmentNames)
+{
+    m_environment = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    const Result result = report("zaras.pdf");
+    ASSERT_EQ(result.exitCode, 0) << show(result);
+    EXPECT_TRUE(QFileInfo(m_dir.file("zaras.pdf")).size() > 0);
+}
+
+// The destination is checked before anything else, so a mistake shows at once, not after the
+// refresh: here no database is even asked (its port is closed, which would be the message).
+TEST_F(ReportCli, ABadDestinationFailsAtOnceNamingTheFolder)
+{
+    const QString unreachable
+        = m_dir.write("unreachable.ini", settingsFor("127.0.0.1", closedPort()).toUtf8());
+    const QString file = m_dir.write("fajl", "x");
+    QDir().mkpath(m_dir.file("mappa.pdf"));
+    const struct
+    {
+        const char *name;
+        QString out;
+        QString message;
+    } cases[] = {
+        {"missing folder", m_dir.file("nincs/zaras.pdf"),
+         "A kimenet mappája nem létezik: " + m_dir.file("nincs")},
+        {"a file for a folder", file + "/zaras.pdf", "A kimenet mappája nem mappa: " + file},
+        {"a folder for the file", m_dir.file("mappa.pdf"),
+         "A kimenet helyén egy mappa van: " + m_dir.file("mappa.pdf")},
+    };
+    for (const auto &c : cases) {
+        const Result result = run({"--ini", unreachable, "--out", c.out});
+        EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << show(result);
+        EXPECT_TRUE(result.err.contains(c.message)) << c.name << "\n" << show(result);
+        EXPECT_FALSE(result.err.contains("SQL Error")) << c.name << "\n" << show(result);
+    }
+}
+
+TEST_F(ReportCli, WarnsAboutSettingsThatWouldDropADatabaseSilently)
+{
+    const test::PgServer &server = test::PgServer::instance();
+    const QString ini = m_dir.write("vetrana.ini",
+                                    (settingsFor(server.host(), server.port()) + "Adatbazis=masik\n"
+                                     + "[DataBase 2]\nDatabase=" + stockDatabase + "\n")
+                                        .toUtf8());
+    const Result result = run({"--ini", ini, "--date", "2026-11-30", "--out", m_dir.file("z.pdf")});
+    ASSERT_EQ(result.exitCode, 0) << show(result);
+    EXPECT_TRUE(result.err.contains(ini
+                                    + ": Figyelmeztetés: a [DataBase1] szakaszban ismeretlen "
+                                      "kulcs: Adatbazis"))
+        << show(result);
+    EXPECT_TRUE(result.err.contains(ini
+                                    + ": Figyelmeztetés: a [DataBase 2] szakasz nem "
+                                      "adatbázis-szakasz"))
+        << show(result);
+}
+
+// A psql session that holds the movements table locked, so a refresh waits on it.
+class TableLock
+{
+public:
+    TableLock()
+    {
+        const test::PgServer &server = test::PgServer::instance();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PGPASSWORD", server.superuserPassword());
+        m_psql.setProcessEnvironment(environment);
+        m_psql.start("psql",
+                     {"-X", "-q", "-h", server.host(), "-p", QString::number(server.port()), "-U",
+                      server.superuser(), "-d", stockDatabase});
+        m_psql.write("BEGIN; LOCK TABLE raktar_mozgas IN ACCESS EXCLUSIVE MODE; "
+                     "SELECT 'locked';\n");
+        while (!m_psql.readAllStandardOutput().contains("locked"))
+            EXPECT_TRUE(m_psql.waitForReadyRead(10000));
+    }
+    ~TableLock()
+    {
+        m_psql.write("ROLLBACK;\n\\q\n");
+        m_psql.closeWriteChannel();
+        m_psql.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_psql;
+};
+
+// SIGINT and SIGTERM end a run while it waits for a database: no output, no scratch folder,
+// exit status 1.
+TEST_F(ReportCli, ASignalEndsTheRunWithoutOutputOrScratchFolder)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const TableLock lock;
+        QDir().mkpath(runtimeFolder());
+        ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0700);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
+        environment.insert("LC_ALL", "hu_HU.UTF-8");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        const QString out = m_dir.file("zaras.pdf");
+        process.start(m_program, {"--ini", serverSettings(), "--out", out});
+        ASSERT_TRUE(process.waitForStarted());
+        const QDir scratch(runtimeFolder() + "/vetrana");
+        for (int i = 0; i < 200 && scratch.entryList({"vetrana-report-*"}, QDir::Dirs).isEmpty();
+             ++i)
+            QThread::msleep(50);
+        ASSERT_FALSE(scratch.entryList({"vetrana-report-*"}, QDir::Dirs).isEmpty());
+        QThread::msleep(300);
+        ::kill(pid_t(process.processId()), signal);
+        EXPECT_TRUE(process.waitForFinished(5000)) << signal;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(process.exitCode(), 1) << signal;
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("megszakítva"));
+        EXPECT_FALSE(QFileInfo::exists(out)) << signal;
+        EXPECT_EQ(scratch.entryList({"vetrana-report-*"}, QDir::Dirs), QStringList()) << signal;
+    }
 }
 
 } // namespace
