@@ -2,6 +2,7 @@
 
 #include "data/Error.h"
 #include "report/PageLimits.h"
+#include "report/SaveFileCommit.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -378,7 +379,7 @@ void save(const std::vector<Page> &pages, const QString &path)
     if (!file.open(QIODevice::WriteOnly))
         throw cannotSave(path,
                          QStringLiteral("a fájl nem hozható létre (%1)").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !commitWholeFile(file))
         throw cannotSave(path,
                          QStringLiteral("a fájl írása nem sikerült (%1)").arg(file.errorString()));
 }

@@ -2,6 +2,7 @@
 
 #include "data/Error.h"
 #include "report/PagePainter.h"
+#include "report/SaveFileCommit.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -57,7 +58,7 @@ template<class PageAt> void writePdf(std::size_t count, const PageAt &pageAt, co
         }
         painter.end();
     }
-    if (!file.commit())
+    if (!commitWholeFile(file))
         throw cannotWrite(path, file.errorString());
 }
 

@@ -3,6 +3,7 @@
 #include "data/Error.h"
 #include "report/CNumericLocale.h"
 #include "report/RowSource.h"
+#include "report/SaveFileCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,7 +246,7 @@ void saveInPlace(const QByteArray &bytes, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw xlsxError(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !commitWholeFile(file))
         throw xlsxError(path, file.errorString());
 }
 

@@ -1,0 +1,84 @@
+#include "data/Error.h"
+#include "report/PageFile.h"
+#include "report/PdfExport.h"
+#include "report/XlsxExport.h"
+#include "tests/support/ReportFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestClock.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace vetrana::test {
+namespace {
+
+// Files may grow no larger than this while it lives, as on a disk that is full.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        struct rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    struct rlimit m_saved = {};
+    void (*m_signal)(int);
+};
+
+// A write that fails on its last bytes used to leave an empty or cut file in place of the
+// old one, with no error.
+TEST(SaveFileCommit, AnOutputThatCannotBeWrittenWholeFailsAndLeavesTheOldFile)
+{
+    const TestClock clock(QDateTime(QDate(2026, 12, 31), QTime(12, 0)));
+    const std::vector<Page> pages = produce(stockRows(1, 30, QStringLiteral("Rekesz")));
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> write;
+    } writers[] = {
+        {"zaras.vtp",
+         [&](const QString &path) {
+             PageFile::save(pages, path);
+         }},
+        {"zaras.pdf",
+         [&](const QString &path) {
+             exportPdf(pages, path);
+         }},
+        {"zaras.xlsx",
+         [&](const QString &path) {
+             MemoryRowSource rows(stockRows(1, 30, QStringLiteral("Rekesz")));
+             writeXlsx(rows, QDate(2026, 11, 30), path);
+         }},
+    };
+    const TempDir dir;
+    for (const auto &w : writers) {
+        const QString path = dir.write(w.name, "last month");
+        {
+            const FileSizeLimit full(700);
+            EXPECT_THROW(w.write(path), Error) << w.name;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "last month") << w.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), std::size_t(&w - writers) + 1)
+            << "a temporary file left beside " << w.name;
+    }
+}
+
+} // namespace
+} // namespace vetrana::test
