@@ -6,6 +6,8 @@
 #include "report/SummaryField.h"
 #include "report/SummaryQuery.h"
 
+#include <QHash>
+#include <QLocale>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -101,9 +103,7 @@ void addFont(std::vector<FontSpec> &fonts, const FontSpec &font)
         fonts.push_back(font);
 }
 
-} // namespace
-
-PageLimits PageLimits::ofReport()
+PageLimits limitsOfTheReport()
 {
     PageLimits limits;
     limits.maxLineThicknessMm = ReportTemplate::frameThicknessMm;
@@ -117,6 +117,18 @@ PageLimits PageLimits::ofReport()
         limits.maxOpsPerPage = std::max(limits.maxOpsPerPage, mostOpsOnAPage(report));
     }
     return limits;
+}
+
+} // namespace
+
+PageLimits PageLimits::ofReport()
+{
+    // Worked out once per locale: its number, date and time texts set the longest line.
+    static QHash<QString, PageLimits> known;
+    const QString locale = QLocale().name();
+    if (const auto found = known.constFind(locale); found != known.cend())
+        return *found;
+    return *known.insert(locale, limitsOfTheReport());
 }
 
 bool PageLimits::allowsSheet(const QSizeF &sheetMm) const
