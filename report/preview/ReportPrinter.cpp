@@ -9,12 +9,12 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
 
@@ -164,6 +164,7 @@ void ReportPrinter::setupPrinterFor(PreviewWindow *window)
     prepareForReport(printer, settingsForAvailablePrinter());
     QPrintDialog dialog(&printer, window);
     dialog.setObjectName(QStringLiteral("printerSetup"));
+    dialog.setWindowTitle(QStringLiteral("Nyomtatóbeállítás"));
     // The page size option brings the dialog's properties button: orientation, paper source,
     // print quality and colour.
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange
