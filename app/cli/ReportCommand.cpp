@@ -1,6 +1,7 @@
 #include "app/cli/ReportCommand.h"
 
 #include "app/cli/InterruptSignals.h"
+#include "app/cli/NativeArguments.h"
 #include "app/cli/ReportArguments.h"
 #include "app/cli/ReportConsole.h"
 #include "data/Clock.h"
@@ -20,11 +21,14 @@
 #include "report/SummaryQuery.h"
 #include "report/XlsxExport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -83,6 +87,7 @@ private:
     void prepareScratchFolder();
     void refresh();
     void writeOutput();
+    void writeOutputTo(const QString &path);
     std::vector<Page> producePages();
 
     const ReportArguments &m_arguments;
@@ -145,6 +150,8 @@ void ReportJob::checkDestination() const
     const QFileInfo file(m_arguments.outPath);
     const QFileInfo folder(file.absolutePath());
     const QString shown = QDir::toNativeSeparators(folder.filePath());
+    if (holdsForeignBytes(folder.filePath()))
+        throw Error(QStringLiteral("A kimenet mappájának neve nem UTF-8: %1").arg(shown));
     if (!folder.exists())
         throw Error(QStringLiteral("A kimenet mappája nem létezik: %1").arg(shown));
     if (!folder.isDir())
@@ -238,7 +245,30 @@ std::vector<Page> ReportJob::producePages()
 
 void ReportJob::writeOutput()
 {
-    const QString &path = m_arguments.outPath;
+    if (!holdsForeignBytes(m_arguments.outPath)) {
+        writeOutputTo(m_arguments.outPath);
+        return;
+    }
+    // Qt names files in UTF-8 only: the output is written under a name of ours beside it,
+    // then given its own name's bytes.
+    const QFileInfo out(m_arguments.outPath);
+    const QString written = out.dir().filePath(QStringLiteral(".%1-%2.%3")
+                                                   .arg(programName())
+                                                   .arg(QCoreApplication::applicationPid())
+                                                   .arg(out.suffix()));
+    writeOutputTo(written);
+    if (::rename(QFile::encodeName(written).constData(),
+                 nativeName(m_arguments.outPath).constData())
+        != 0) {
+        const int error = errno;
+        QFile::remove(written);
+        throw Error(QStringLiteral("A kimenet nem kaphatja meg a nevét: %1 (%2)")
+                        .arg(m_arguments.outPath, qt_error_string(error)));
+    }
+}
+
+void ReportJob::writeOutputTo(const QString &path)
+{
     switch (m_arguments.kind) {
     case OutputKind::Pdf:
         exportPdf(producePages(), path);

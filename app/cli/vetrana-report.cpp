@@ -1,4 +1,5 @@
 #include "app/cli/InterruptSignals.h"
+#include "app/cli/NativeArguments.h"
 #include "app/cli/ReportCommand.h"
 #include "app/cli/ReportConsole.h"
 
@@ -14,6 +15,6 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale::system());
     const vetrana::InterruptSignals interrupts;
     auto console = vetrana::ReportConsole::standardStreams();
-    return vetrana::runReportCommand(QCoreApplication::arguments().mid(1),
+    return vetrana::runReportCommand(vetrana::nativeArguments(argc, argv).mid(1),
                                      QCoreApplication::applicationDirPath(), console);
 }

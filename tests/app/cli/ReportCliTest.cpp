@@ -508,5 +508,33 @@ TEST_F(ReportCli, WarnsAboutSettingsThatWouldDropADatabaseSilently)
         << show(result);
 }
 
+// A name in another encoding than UTF-8 names that file, not another one.
+TEST_F(ReportCli, AnOutputNameThatIsNotUtf8IsWrittenUnderItsOwnBytes)
+{
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
+    environment.insert("LC_ALL", "hu_HU.UTF-8");
+    QDir().mkpath(runtimeFolder());
+    ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0700);
+    shell.setProcessEnvironment(environment);
+    // The name's bytes reach the program through printf, as a shell gives them.
+    shell.start(
+        "sh",
+        {"-c",
+         "exec \"$0\" --ini \"$1\" --date 2026-11-30 --out \"$2/$(printf 'z\\341r\\341s.pdf')\"",
+         m_program, serverSettings(), m_dir.path()});
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().constData();
+    // Byte 0xE1: "á" in Latin-2 and Windows-1250, no UTF-8 at all.
+    const QByteArray expected = QFile::encodeName(m_dir.path()) + "/z\xE1r\xE1s.pdf";
+    struct stat info = {};
+    EXPECT_EQ(::stat(expected.constData(), &info), 0)
+        << QDir(m_dir.path()).entryList(QDir::Files).join(", ").toStdString();
+    EXPECT_GT(info.st_size, 0);
+    EXPECT_TRUE(
+        QDir(m_dir.path()).entryList({".vetrana-report-*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 } // namespace
 } // namespace vetrana
