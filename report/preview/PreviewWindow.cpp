@@ -30,6 +30,10 @@ namespace {
 const QString pagesFilter = QStringLiteral("Vetrana oldalak (*.vtp)");
 const QString pdfFilter = QStringLiteral("PDF dokumentum (*.pdf)");
 const QString workbookFilter = QStringLiteral("Excel munkafüzet (*.xlsx)");
+const QString saveTip = QStringLiteral("Oldalak mentése");
+const QString noWorkbookOfLoadedPages
+    = QStringLiteral("A betöltött oldalakból munkafüzet nem készíthető: a munkafüzethez a "
+                     "jelentés sorai kellenek, a betöltött oldalak mögött pedig nincsenek sorok");
 
 // Each kind of file the save command writes: its file type in the dialog and its ending.
 struct SaveKind
@@ -142,8 +146,8 @@ void PreviewWindow::buildCommands()
                                 [this] { Q_EMIT printerSetupRequested(); });
     c.print = newCommand("print", QStringLiteral("print"), QStringLiteral("Nyomtatás"), {},
                          [this] { Q_EMIT printRequested(); });
-    c.savePages = newCommand("savePages", QStringLiteral("save"), QStringLiteral("Oldalak mentése"),
-                             {}, [this] { askSavePath(); });
+    c.savePages
+        = newCommand("savePages", QStringLiteral("save"), saveTip, {}, [this] { askSavePath(); });
     c.loadPages
         = newCommand("loadPages", QStringLiteral("open"),
                      QStringLiteral("Mentett oldalak betöltése"), {}, [this] { askLoadPath(); });
@@ -251,7 +255,7 @@ void PreviewWindow::askSavePath()
     if (m_producing)
         return;
     QStringList filters{pagesFilter, pdfFilter};
-    if (m_exportWorkbook)
+    if (m_exportWorkbook && !m_loaded)
         filters << workbookFilter;
     QFileDialog dialog(this, QStringLiteral("Oldalak mentése"), m_saveFolder);
     dialog.setObjectName(QStringLiteral("saveDialog"));
@@ -305,6 +309,8 @@ void PreviewWindow::savePagesTo(const QString &path, SaveFormat format)
             exportPdf(m_pages, path);
             break;
         case SaveFormat::Workbook:
+            if (m_loaded)
+                throw Error(noWorkbookOfLoadedPages);
             if (m_exportWorkbook)
                 m_exportWorkbook(path);
             break;
@@ -321,6 +327,7 @@ void PreviewWindow::loadPagesFrom(const QString &path)
         if (loaded.empty())
             throw Error(QStringLiteral("A(z) „%1” nem tartalmaz oldalt").arg(path));
         m_pages = std::move(loaded);
+        m_loaded = true;
         m_current = 0;
         m_view->setPage(&m_pages.front(), PageView::ScrollTo::Top);
         updateStatus();
@@ -348,6 +355,10 @@ void PreviewWindow::updateCommands()
     m_commands.goToPage->setEnabled(pageCount() > 1);
     m_commands.print->setEnabled(!m_producing);
     m_commands.savePages->setEnabled(!m_producing && !m_pages.empty());
+    m_commands.savePages->setToolTip(m_loaded && m_exportWorkbook
+                                         ? saveTip + QStringLiteral(" (PDF vagy oldalfájl). ")
+                                             + noWorkbookOfLoadedPages
+                                         : saveTip);
     m_commands.loadPages->setEnabled(!m_producing);
 }
 

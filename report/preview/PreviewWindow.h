@@ -70,6 +70,9 @@ public:
     // reporter and leave the preview as it was.
     void savePagesTo(const QString &path, SaveFormat format);
     void loadPagesFrom(const QString &path);
+    // Whether the pages shown were loaded from a file: print and PDF take them as they are,
+    // and no workbook can be made, having no rows behind them.
+    bool showsLoadedPages() const { return m_loaded; }
 
 Q_SIGNALS:
     void printerSetupRequested();
@@ -102,6 +105,7 @@ private:
     int m_percent = 0;
     bool m_producing = false;
     bool m_cancelled = false;
+    bool m_loaded = false;
     WorkbookExport m_exportWorkbook;
     QString m_suggestedFileName;
     QString m_saveFolder;

@@ -48,6 +48,27 @@ void nameTheConfirmButton(QPrintDialog &dialog)
             confirm->setText(QStringLiteral("Beállítás"));
 }
 
+QPageLayout::Orientation orientationOf(const QSizeF &sheetMm)
+{
+    return sheetMm.width() > sheetMm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// Hands held pages to the sink one after the other, as a production would, until it cancels;
+// window messages are handled between pages. Returns the failure's text, empty when none.
+QString sendPages(const std::vector<Page> &pages, PageSink &sink)
+{
+    try {
+        for (std::size_t i = 0; i < pages.size() && !sink.cancelled(); ++i) {
+            sink.addPage(pages[i]);
+            sink.progress(int((i + 1) * 100 / pages.size()));
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception &error) {
+        return errorMessage(error);
+    }
+    return {};
+}
+
 void centreOnScreen(QWidget &window)
 {
     if (const QScreen *screen = window.screen())
@@ -205,6 +226,9 @@ void ReportPrinter::printFrom(Session &session)
     }
     QPrinter printer(QPrinter::HighResolution);
     prepareForReport(printer, settings);
+    const bool loaded = session.window.showsLoadedPages();
+    if (loaded)
+        printer.setPageOrientation(orientationOf(session.window.pages().front().sheetMm));
 
     QProgressDialog progress(QStringLiteral("Nyomtatás…"), QStringLiteral("Mégse"), 0, 100,
                              &session.window, Qt::Dialog | Qt::WindowStaysOnTopHint);
@@ -221,7 +245,8 @@ void ReportPrinter::printFrom(Session &session)
     PrintSink sink(
         printer, settings, [&progress](int percent) { progress.setValue(percent); },
         [&progress] { return progress.wasCanceled(); });
-    QString failure = produce(session, sink);
+    // Loaded pages print as they are: there is nothing behind them to produce again from.
+    QString failure = loaded ? sendPages(session.window.pages(), sink) : produce(session, sink);
     try {
         sink.finish();
     } catch (const std::exception &error) {

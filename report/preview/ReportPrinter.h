@@ -37,7 +37,8 @@ public:
 
     // The system print dialog on the printer settings; confirming stores what was chosen.
     void printerSetup();
-    // Produces the pages anew for the stored printer as one job, with a progress window;
+    // Prints for the stored printer as one job, with a progress window: the report produced
+    // anew (its footers show the time of printing), or pages loaded from a file as they are;
     // does nothing while a production runs, outside a preview or with no printer installed.
     void print();
 

@@ -402,6 +402,33 @@ TEST_F(PreviewWindowTest, GoToPageShowsTheRangeAndRefusesANumberOutsideIt)
     });
 }
 
+TEST_F(PreviewWindowTest, LoadedPagesMakeNoWorkbookAndTheSaveCommandSaysWhy)
+{
+    const test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("december.vtp"));
+    MemoryRowSource rows = test::twoGroups(20, 5);
+    withFinishedPreview(
+        report, rows,
+        [&](PreviewWindow &window) {
+            window.savePagesTo(path, PreviewWindow::SaveFormat::Pages);
+            EXPECT_EQ(window.commands().savePages->toolTip(), QStringLiteral("Oldalak mentése"));
+            window.loadPagesFrom(path);
+            EXPECT_TRUE(window.showsLoadedPages());
+            EXPECT_TRUE(window.commands().savePages->toolTip().contains(
+                QStringLiteral("munkafüzet nem készíthető")));
+            const QString workbook = dir.file(QStringLiteral("december.xlsx"));
+            const test::SeenMessage seen = test::acceptMessageBoxDuring(
+                [&] { window.savePagesTo(workbook, PreviewWindow::SaveFormat::Workbook); });
+            EXPECT_TRUE(seen.text.contains(QStringLiteral("nincsenek sorok")))
+                << seen.text.toStdString();
+            EXPECT_FALSE(QFile::exists(workbook));
+            const QString pdf = dir.file(QStringLiteral("december.pdf"));
+            window.savePagesTo(pdf, PreviewWindow::SaveFormat::Pdf);
+            EXPECT_TRUE(QFile::exists(pdf));
+        },
+        test::subtitleHook(), QDate(2026, 12, 18));
+}
+
 struct SaveCase
 {
     const char *name;

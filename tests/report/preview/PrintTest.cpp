@@ -509,6 +509,41 @@ TEST_F(PrintTest, PreviewPrintAndPdfHoldTheSameTextsLineByLineWhereTheScreenMeas
     }
 }
 
+TEST_F(PrintTest, LoadedPagesPrintAsShownWithTheStoredRangeLimitedToTheirCount)
+{
+    const test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("november.vtp"));
+    MemoryRowSource november = test::twoGroups(150, 60);
+    test::withFinishedPreview(report, november, [&](PreviewWindow &window) {
+        window.savePagesTo(path, PreviewWindow::SaveFormat::Pages);
+    });
+    // A minute later, on other rows: the loaded pages print, not the report behind the preview.
+    clock.set(clock.now().addSecs(60));
+    MemoryRowSource december(test::stockRows(1, 3, QStringLiteral("December")));
+    const auto printLoaded = [&] {
+        std::vector<Page> shown;
+        test::withFinishedPreview(report, december, [&](PreviewWindow &window) {
+            window.loadPagesFrom(path);
+            shown = window.pages();
+            window.commands().print->trigger();
+            EXPECT_EQ(window.pages(), shown);
+        });
+        return std::make_pair(shown, takePrintedJob());
+    };
+    const auto [shown, job] = printLoaded();
+    ASSERT_EQ(shown.size(), 5u);
+    ASSERT_EQ(job.pageCount(), 5) << job.info.toStdString();
+    EXPECT_TRUE(job.pages[4].contains(QStringLiteral("Idegen 60")));
+    EXPECT_FALSE(job.text().contains(QStringLiteral("December")));
+    EXPECT_TRUE(job.text().contains(footerDateTime(clock.now().addSecs(-60))));
+    EXPECT_FALSE(job.text().contains(footerDateTime(clock.now())));
+
+    report.setPrinterSettings(rangeOf(4, 9));
+    const auto [again, ranged] = printLoaded();
+    ASSERT_EQ(ranged.pageCount(), 2) << ranged.info.toStdString();
+    EXPECT_TRUE(ranged.pages[1].contains(QStringLiteral("Végösszesen:")));
+}
+
 TEST_F(PrintTest, WithNoPrinterInstalledPrintAndSetupDoNothing)
 {
     test::CupsServer::instance().removeQueue(queue);
