@@ -18,7 +18,7 @@ namespace {
 void BM_FirstPreviewPage(benchmark::State &state)
 {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    MemoryRowSource rows = bench::summaryRows(static_cast<int>(state.range(0)));
+    bench::SummaryRows rows(static_cast<int>(state.range(0)));
     const auto subtitle = [](ReportTemplate &report) {
         report.setItemText(QStringLiteral("QRLabel_szuro"),
                            settlementSubtitle(QDate(2026, 11, 30)));

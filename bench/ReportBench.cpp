@@ -1,6 +1,5 @@
 #include "bench/SummaryRows.h"
 #include "report/FontMetricsMeasurer.h"
-#include "report/MemoryRowSource.h"
 #include "report/PageStore.h"
 #include "report/PdfExport.h"
 #include "report/ReportProducer.h"
@@ -44,7 +43,7 @@ double residentKiB()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024 : 0;
 }
 
-PageStore producePages(MemoryRowSource &rows, const TextMeasurer &measurer)
+PageStore producePages(RowSource &rows, const TextMeasurer &measurer)
 {
     ReportTemplate report;
     KeepingSink sink;
@@ -59,11 +58,12 @@ void BM_ProducePages(benchmark::State &state)
 {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     const int rowCount = static_cast<int>(state.range(0));
-    MemoryRowSource rows = bench::summaryRows(rowCount);
+    bench::SummaryRows rows(rowCount);
+    // The program without a report: its rows hold only the current one.
+    const double empty = residentKiB();
     const TextMeasurer &measurer = layoutMeasurer();
-    // What the program holds before the pages: its fonts, and the rows they are made from.
+    // The fonts are measured once in a run, by the first production.
     producePages(rows, measurer);
-    const double before = residentKiB();
     std::size_t pages = 0;
     for (auto _ : state) {
         const auto produced = producePages(rows, measurer);
@@ -76,15 +76,15 @@ void BM_ProducePages(benchmark::State &state)
         = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["pages"] = double(pages);
     state.counters["peak_MiB"] = peakMemoryKiB() / 1024;
-    // The pages' share of the peak: the peak less what the program held before them.
-    state.counters["KiB/page"] = (peakMemoryKiB() - before) / double(pages);
+    // Each page's share of the peak, on the largest report (the peak is the run's).
+    state.counters["KiB/page"] = (peakMemoryKiB() - empty) / double(pages);
 }
 BENCHMARK(BM_ProducePages)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_PaintPagesToPdf(benchmark::State &state)
 {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    MemoryRowSource rows = bench::summaryRows(static_cast<int>(state.range(0)));
+    bench::SummaryRows rows(static_cast<int>(state.range(0)));
     const auto pages = producePages(rows, layoutMeasurer());
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.pdf");

@@ -1,25 +1,55 @@
 #include "bench/SummaryRows.h"
 
+#include "report/NumberMask.h"
+
 namespace vetrana::bench {
 
-MemoryRowSource summaryRows(int count)
+SummaryRows::SummaryRows(int count)
+    : m_count(count)
 {
-    std::vector<MemoryRowSource::Row> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const int sajat = i < count * 3 / 4 ? 1 : -1;
-        rows.push_back(
-            {{"sajat", sajat},
-             {"nev_teljes", QStringLiteral("Műanyag rekesz %1 600x400x150 kék fedeles ").arg(i)},
-             {"mee", QStringLiteral("db")},
-             {"keszlet", double(i % 977) + 0.25},
-             {"keszlet_ertek", (i % 977) * 1234.567},
-             {"sajat_text",
-              sajat == 1 ? QStringLiteral("Saját göngyöleg készlet")
-                         : QStringLiteral("Itt lévő, más tulajdonában levő "
-                                          "göngyöleg készlet")}});
-    }
-    return MemoryRowSource(std::move(rows));
+}
+
+void SummaryRows::next()
+{
+    if (!eof())
+        ++m_current;
+}
+
+int SummaryRows::sajat() const
+{
+    return m_current < m_count * 3 / 4 ? 1 : -1;
+}
+
+QString SummaryRows::displayText(const QString &field) const
+{
+    if (eof())
+        return {};
+    if (field == u"nev_teljes")
+        return QStringLiteral("Műanyag rekesz %1 600x400x150 kék fedeles ").arg(m_current);
+    if (field == u"mee")
+        return QStringLiteral("db");
+    if (field == u"sajat_text")
+        return sajat() == 1 ? QStringLiteral("Saját göngyöleg készlet")
+                            : QStringLiteral("Itt lévő, más tulajdonában levő göngyöleg készlet");
+    if (field == u"sajat")
+        return QString::number(sajat());
+    return formatNumberMask(floatValue(field));
+}
+
+std::optional<double> SummaryRows::floatValue(const QString &field) const
+{
+    if (eof())
+        return std::nullopt;
+    if (field == u"keszlet")
+        return double(m_current % 977) + 0.25;
+    if (field == u"keszlet_ertek")
+        return (m_current % 977) * 1234.567;
+    return std::nullopt;
+}
+
+int SummaryRows::intValue(const QString &field) const
+{
+    return !eof() && field == u"sajat" ? sajat() : 0;
 }
 
 } // namespace vetrana::bench

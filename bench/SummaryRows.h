@@ -1,11 +1,31 @@
 #pragma once
 
-#include "report/MemoryRowSource.h"
+#include "report/RowSource.h"
 
 namespace vetrana::bench {
 
 // Summary rows like a real month's: two ownership groups, names of a few words, values with
-// fractions.
-MemoryRowSource summaryRows(int count);
+// fractions. Each row is made when it is read, as a query cursor holds only its current row,
+// so the memory a report takes is the report's alone.
+class SummaryRows : public RowSource
+{
+public:
+    explicit SummaryRows(int count);
+
+    void first() override { m_current = 0; }
+    void next() override;
+    bool eof() const override { return m_current >= m_count; }
+    int recordCount() const override { return m_count; }
+
+    QString displayText(const QString &field) const override;
+    std::optional<double> floatValue(const QString &field) const override;
+    int intValue(const QString &field) const override;
+
+private:
+    int sajat() const;
+
+    int m_count;
+    int m_current = 0;
+};
 
 } // namespace vetrana::bench
