@@ -94,27 +94,17 @@ private:
     const char *m_end;
 };
 
+// Where a value stands in a store's table, added at its end when new.
+template<class T> quint16 indexIn(std::vector<T> &table, const T &value)
+{
+    const auto found = std::find(table.begin(), table.end(), value);
+    if (found != table.end())
+        return quint16(found - table.begin());
+    table.push_back(value);
+    return quint16(table.size() - 1);
+}
+
 } // namespace
-
-quint16 PageStore::fontIndex(const FontSpec &font)
-{
-    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-        if (m_fonts[i] == font)
-            return quint16(i);
-    }
-    m_fonts.push_back(font);
-    return quint16(m_fonts.size() - 1);
-}
-
-quint16 PageStore::colorIndex(const QColor &color)
-{
-    for (std::size_t i = 0; i < m_colors.size(); ++i) {
-        if (m_colors[i] == color)
-            return quint16(i);
-    }
-    m_colors.push_back(color);
-    return quint16(m_colors.size() - 1);
-}
 
 void PageStore::add(const Page &page)
 {
@@ -125,12 +115,12 @@ void PageStore::add(const Page &page)
     for (const PageOp &op : page.ops) {
         std::visit(Overloaded{[&](const FillOp &fill) {
                                   packer.put(Kind::Fill);
-                                  packer.put(colorIndex(fill.color));
+                                  packer.put(indexIn(m_colors, fill.color));
                                   packer.put(fill.rectMm);
                               },
                               [&](const FrameLineOp &line) {
                                   packer.put(Kind::FrameLine);
-                                  packer.put(colorIndex(line.color));
+                                  packer.put(indexIn(m_colors, line.color));
                                   packer.put(line.edge);
                                   packer.put(line.leftMm);
                                   packer.put(line.rightMm);
@@ -139,8 +129,8 @@ void PageStore::add(const Page &page)
                               },
                               [&](const TextOp &text) {
                                   packer.put(Kind::Text);
-                                  packer.put(colorIndex(text.color));
-                                  packer.put(fontIndex(text.font));
+                                  packer.put(indexIn(m_colors, text.color));
+                                  packer.put(indexIn(m_fonts, text.font));
                                   packer.put(text.align);
                                   packer.put(text.anchorMm.x());
                                   packer.put(text.anchorMm.y());

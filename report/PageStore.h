@@ -23,9 +23,6 @@ public:
     void clear();
 
 private:
-    quint16 fontIndex(const FontSpec &font);
-    quint16 colorIndex(const QColor &color);
-
     std::vector<QByteArray> m_pages;
     std::vector<FontSpec> m_fonts;
     std::vector<QColor> m_colors;
