@@ -2,7 +2,7 @@
 
 #include "data/Error.h"
 #include "data/ScratchTable.h"
-#include "data/data.h"
+#include "data/StockFetch.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalErrors.h"
 #include "data/local/LocalTable.h"
@@ -31,11 +31,10 @@ ScratchRow scratchRowOf(const PgQuery &stock, int sajat)
             text("sor4"), text("mee"), number("keszlet"), number("atlagar_osszeg")};
 }
 
-void copyStock(PgQuery &stock, PgConnection *connection, LocalTable &table, int sajat)
+void copyStock(StockFetch &fetch, int n, StockQuery kind, LocalTable &table, int sajat)
 {
-    stock.close();
-    stock.setConnection(connection);
-    stock.open();
+    fetch.openStock(n, kind);
+    PgQuery &stock = fetch.query(kind);
     for (stock.first(); !stock.eof(); stock.next())
         appendScratchRow(table, scratchRowOf(stock, sajat));
 }
@@ -49,23 +48,29 @@ LocalDatabase &databaseOf(const LocalTable &table)
 
 } // namespace
 
-void refreshScratchTable(LocalTable &table, PgQuery &ownStock, PgQuery &othersStock,
+bool refreshScratchTable(LocalTable &table, PgQuery &ownStock, PgQuery &othersStock,
                          const TDM &dataModule)
 {
+    StockFetch fetch(dataModule, ownStock, othersStock);
+    return refreshScratchTable(table, fetch);
+}
+
+bool refreshScratchTable(LocalTable &table, StockFetch &fetch)
+{
+    if (!fetch.run())
+        return false;
     table.close();
     table.emptyTable();
     table.open();
     // Keep: what was written before an error stays in the table, as the refresh promises.
     LocalTransaction rows(databaseOf(table), LocalTransaction::Unfinished::Keep);
-    for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n) {
-        if (!dataModule.MainTables[n].configured())
-            continue;
-        PgConnection *connection = dataModule.connection(n);
-        copyStock(ownStock, connection, table, ownPackaging);
-        copyStock(othersStock, connection, table, packagingOfOthers);
+    for (const int n : fetch.configuredSlots()) {
+        copyStock(fetch, n, StockQuery::Own, table, ownPackaging);
+        copyStock(fetch, n, StockQuery::Others, table, packagingOfOthers);
     }
     rows.commit();
     table.close();
+    return true;
 }
 
 } // namespace vetrana

@@ -3,13 +3,17 @@
 #include "data/IconList.h"
 #include "data/IniFile.h"
 #include "data/PortText.h"
+#include "data/SlotLabel.h"
 #include "data/pg/PgConnection.h"
+#include "data/pg/PgOpenAtOnce.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace vetrana {
 
@@ -17,17 +21,17 @@ TDM *DM = nullptr;
 
 namespace {
 
-QString sectionName(int n)
-{
-    return QStringLiteral("DataBase%1").arg(n);
-}
-
 void writeToStandardError(const QString &text, const QString &caption)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
 }
 
 } // namespace
+
+QString MainTableSlots::sectionName(int n)
+{
+    return QStringLiteral("DataBase%1").arg(n);
+}
 
 std::size_t MainTableSlots::index(int n)
 {
@@ -85,7 +89,7 @@ bool TDM::ReadIniFile()
     try {
         const IniFile ini = IniFile::read(path);
         for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n) {
-            const QString section = sectionName(n);
+            const QString section = MainTableSlots::sectionName(n);
             TMainTable &slot = MainTables[n];
             slot.Host = ini.value(section, QStringLiteral("Host"));
             slot.Database = ini.value(section, QStringLiteral("Database"));
@@ -105,11 +109,37 @@ bool TDM::ReadIniFile()
 void TDM::DataModuleCreate()
 {
     ReadIniFile();
-    for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n)
-        if (MainTables[n].configured())
+    std::vector<int> configured;
+    std::optional<Error> settingsFailure;
+    for (int n = MainTableSlots::First; n <= MainTableSlots::Last && !settingsFailure; ++n) {
+        if (!MainTables[n].configured())
+            continue;
+        try {
             configureSlot(n);
+            configured.push_back(n);
+        } catch (const Error &failure) {
+            settingsFailure = failure;
+            configured.push_back(n);
+        }
+    }
+    std::vector<PgConnection *> toOpen;
+    const std::size_t settingsFailed = settingsFailure ? configured.size() - 1 : configured.size();
+    for (std::size_t i = 0; i < settingsFailed; ++i)
+        toOpen.push_back(connection(configured[i]));
+    const std::vector<std::optional<Error>> failures = openAtOnce(toOpen);
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        if (!failures[i])
+            continue;
+        // As if the slots had been opened in turn: those after the failing one never were.
+        for (std::size_t later = i + 1; later < configured.size(); ++later)
+            unconfigureSlot(configured[later]);
+        throw failureInSlot(*failures[i], configured[i], MainTables[configured[i]]);
+    }
+    if (settingsFailure)
+        throw *settingsFailure;
 }
 
+// The connection keeps what was set before a port text that is no integer.
 void TDM::configureSlot(int n)
 {
     const TMainTable &slot = MainTables[n];
@@ -121,7 +151,17 @@ void TDM::configureSlot(int n)
     target->setUser(slot.User);
     target->setPassword(slot.Password);
     target->setPort(portFromText(slot.Port));
-    target->open();
+}
+
+void TDM::unconfigureSlot(int n)
+{
+    PgConnection *target = connection(n);
+    target->close();
+    for (const auto setter :
+         {&PgConnection::setDatabase, &PgConnection::setHostName, &PgConnection::setProtocol,
+          &PgConnection::setUser, &PgConnection::setPassword})
+        (target->*setter)(QString());
+    target->setPort(0);
 }
 
 PgConnection *TDM::connection(int n) const

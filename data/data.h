@@ -32,6 +32,9 @@ public:
     static constexpr int First = 1;
     static constexpr int Last = 6;
 
+    // The settings file's section of slot n: "DataBase" followed by n.
+    static QString sectionName(int n);
+
     // Throws std::out_of_range outside 1 to 6.
     TMainTable &operator[](int n);
     const TMainTable &operator[](int n) const;
@@ -67,9 +70,11 @@ public:
     // the user has then been told. A missing file is no error.
     bool ReadIniFile();
 
-    // Reads the settings, then configures and opens the connection of each configured slot in
-    // order. A port text that is no integer or a connection that does not open throws Error and
-    // leaves the later slots unconfigured.
+    // Reads the settings, then configures the connection of each configured slot in order
+    // and opens them all at once. A port text that is no integer stops the configuring there;
+    // a connection that does not open leaves the later slots unconfigured and closed, those
+    // before it open. The failure of the first slot in order that failed is thrown, with the
+    // slot named on a second line when it is a connection's.
     void DataModuleCreate();
 
     // The connection of slot n, found by its name "ZConnection" followed by n; null outside 1
@@ -81,6 +86,7 @@ public:
 
 private:
     void configureSlot(int n);
+    void unconfigureSlot(int n);
 
     QString m_executableFolder;
     QString m_iniFilePath;

@@ -11,7 +11,9 @@ namespace vetrana {
 
 // The keywords and values a connection hands to libpq: each setting under its own
 // keyword, its value intact; an empty setting is left out so that libpq's defaults
-// (environment, service and password files) apply. Port 0 stands for 5432.
+// (environment, service and password files) apply. Port 0 stands for 5432. A connect
+// time-out and TCP keep-alives are asked for unless the environment or a service file
+// sets them.
 class PgConnectParams
 {
 public:

@@ -3,10 +3,12 @@
 #include "data/pg/PgConnectParams.h"
 #include "data/pg/PgErrors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <libpq-fe.h>
-#include <optional>
 #include <poll.h>
+#include <thread>
 #include <vector>
 
 namespace vetrana {
@@ -25,10 +27,41 @@ QString clientEncodingOf(const pg_conn *connection)
     return QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(connection)));
 }
 
-void waitUntilReadable(int socket)
+// Waits for the socket to become readable; with a timeout of 0 it only looks.
+bool waitUntilReadable(int socket, int timeoutMs = -1)
 {
     pollfd watched{socket, POLLIN, 0};
-    while (poll(&watched, 1, -1) < 0 && errno == EINTR) { }
+    int ready;
+    while ((ready = poll(&watched, 1, timeoutMs)) < 0 && errno == EINTR) { }
+    return ready > 0;
+}
+
+// libpq's own reading of the option: whole seconds, a value of 1 counts as 2.
+int connectTimeoutOf(pg_conn *connection)
+{
+    int seconds = 0;
+    PQconninfoOption *options = PQconninfo(connection);
+    for (PQconninfoOption *option = options; option && option->keyword; ++option) {
+        if (std::strcmp(option->keyword, "connect_timeout") == 0 && option->val)
+            seconds = QByteArray(option->val).toInt();
+    }
+    PQconninfoFree(options);
+    return seconds == 1 ? 2 : std::max(seconds, 0);
+}
+
+// PQcancel waits for the server's answer, so it runs on a thread of its own that ends
+// with it; the request carries everything it needs, the connection may be gone by then.
+void sendCancelRequest(PGcancel *request) noexcept
+{
+    try {
+        std::thread([request] {
+            char error[256];
+            PQcancel(request, error, sizeof error);
+            PQfreeCancel(request);
+        }).detach();
+    } catch (...) {
+        PQfreeCancel(request);
+    }
 }
 
 } // namespace
@@ -60,24 +93,110 @@ void PgConnection::open()
     close();
     if (!isKnownProtocol(m_protocol))
         throw pgerrors::driverNotFound();
-    std::unique_ptr<pg_conn, Finish> opened(openHandle());
-    if (!opened)
+    m_opening.reset(openHandle(false));
+    if (!m_opening)
         throw pgerrors::sqlError(QStringLiteral("out of memory"));
-    if (PQstatus(opened.get()) != CONNECTION_OK)
-        throw pgerrors::sqlError(PgTextCodec::decodeMessage(PQerrorMessage(opened.get())));
-    m_codec = PgTextCodec(clientEncodingOf(opened.get()));
-    m_connection = std::move(opened);
+    if (PQstatus(m_opening.get()) != CONNECTION_OK)
+        failOpening();
+    adoptOpened();
 }
 
-pg_conn *PgConnection::openHandle() const
+PgConnection::Opening PgConnection::startOpening()
+{
+    if (connected())
+        return Opening::Open;
+    close();
+    if (!isKnownProtocol(m_protocol))
+        throw pgerrors::driverNotFound();
+    m_opening.reset(openHandle(true));
+    if (!m_opening)
+        throw pgerrors::sqlError(QStringLiteral("out of memory"));
+    if (PQstatus(m_opening.get()) == CONNECTION_BAD)
+        failOpening();
+    // libpq's first step is to wait until the socket can be written.
+    return Opening::WaitWritable;
+}
+
+PgConnection::Opening PgConnection::continueOpening()
+{
+    if (!m_opening) {
+        if (connected())
+            return Opening::Open;
+        failOpening();
+    }
+    switch (PQconnectPoll(m_opening.get())) {
+    case PGRES_POLLING_READING:
+        return Opening::WaitReadable;
+    case PGRES_POLLING_WRITING:
+        return Opening::WaitWritable;
+    case PGRES_POLLING_OK:
+        adoptOpened();
+        return Opening::Open;
+    default:
+        failOpening();
+    }
+}
+
+int PgConnection::connectTimeoutSeconds() const
+{
+    pg_conn *connection = m_opening ? m_opening.get() : m_connection.get();
+    return connection ? connectTimeoutOf(connection) : 0;
+}
+
+pg_conn *PgConnection::openHandle(bool withoutBlocking) const
 {
     const PgConnectParams params(m_hostName, m_port, m_database, m_user, m_password);
-    return PQconnectdbParams(params.keywords(), params.values(), 0);
+    return withoutBlocking ? PQconnectStartParams(params.keywords(), params.values(), 0)
+                           : PQconnectdbParams(params.keywords(), params.values(), 0);
+}
+
+void PgConnection::adoptOpened()
+{
+    m_codec = PgTextCodec(clientEncodingOf(m_opening.get()));
+    m_connection = std::move(m_opening);
+}
+
+void PgConnection::failOpening()
+{
+    const QString message = m_opening ? PgTextCodec::decodeMessage(PQerrorMessage(m_opening.get()))
+                                      : QStringLiteral("the connection is not open");
+    m_opening.reset();
+    throw pgerrors::sqlError(message);
 }
 
 void PgConnection::close() noexcept
 {
+    m_opening.reset();
     m_connection.reset();
+    m_kept = PgResult();
+    m_failure.reset();
+}
+
+void PgConnection::closeIfDead() noexcept
+{
+    if (!m_connection)
+        return;
+    pg_conn *connection = m_connection.get();
+    // A server that ended the session has sent its last words and the end of the stream;
+    // reading them tells libpq. A few reads are enough for that; an idle session is quiet.
+    for (int reads = 0; reads < 4 && PQstatus(connection) == CONNECTION_OK; ++reads) {
+        if (!waitUntilReadable(PQsocket(connection), 0) || !PQconsumeInput(connection))
+            break;
+        PQisBusy(connection);
+    }
+    if (PQstatus(connection) != CONNECTION_OK || PQtransactionStatus(connection) != PQTRANS_IDLE)
+        close();
+}
+
+void PgConnection::cancelAndClose() noexcept
+{
+    if (m_connection && PQtransactionStatus(m_connection.get()) == PQTRANS_ACTIVE) {
+        if (PGcancel *request = PQgetCancel(m_connection.get()))
+            sendCancelRequest(request);
+        // Closing must not wait for a server that reads nothing.
+        PQsetnonblocking(m_connection.get(), 1);
+    }
+    close();
 }
 
 void PgConnection::sendQuery(const QString &statement, const QList<PgParameter> &parameters)
@@ -94,6 +213,8 @@ void PgConnection::sendQuery(const QString &statement, const QList<PgParameter> 
         types.push_back(parameter.typeOid);
         values.push_back(parameter.text ? parameter.text->constData() : nullptr);
     }
+    m_kept = PgResult();
+    m_failure.reset();
     if (!PQsendQueryParams(m_connection.get(), text->constData(), int(parameters.size()),
                            types.data(), values.data(), nullptr, nullptr, 0))
         failOnConnection();
@@ -101,6 +222,8 @@ void PgConnection::sendQuery(const QString &statement, const QList<PgParameter> 
 
 int PgConnection::socketDescriptor() const
 {
+    if (m_opening)
+        return PQsocket(m_opening.get());
     return m_connection ? PQsocket(m_connection.get()) : -1;
 }
 
@@ -115,18 +238,14 @@ bool PgConnection::isBusy() const
     return m_connection && PQisBusy(m_connection.get());
 }
 
-PgResult PgConnection::takeResult()
+bool PgConnection::collectResults()
 {
     if (!m_connection)
         failOnConnection();
-    while (isBusy()) {
-        waitUntilReadable(socketDescriptor());
-        consumeInput();
-    }
-    // A statement may give several results; the first failure, else the last one, counts.
-    PgResult kept;
-    std::optional<QString> failure;
-    while (pg_result *next = PQgetResult(m_connection.get())) {
+    while (!PQisBusy(m_connection.get())) {
+        pg_result *next = PQgetResult(m_connection.get());
+        if (!next)
+            return true;
         PgResult result(next);
         const ExecStatusType status = PQresultStatus(next);
         if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
@@ -136,17 +255,28 @@ PgResult PgConnection::takeResult()
         }
         if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR
             || status == PGRES_BAD_RESPONSE) {
-            if (!failure)
-                failure = m_codec.decode(PQresultErrorMessage(next));
+            if (!m_failure)
+                m_failure = m_codec.decode(PQresultErrorMessage(next));
         } else {
-            kept = std::move(result);
+            m_kept = std::move(result);
         }
     }
-    if (failure) {
-        dropIfBroken();
-        throw pgerrors::sqlError(*failure);
+    return false;
+}
+
+PgResult PgConnection::takeResult()
+{
+    while (!collectResults()) {
+        waitUntilReadable(socketDescriptor());
+        consumeInput();
     }
-    return kept;
+    if (m_failure) {
+        const QString failure = *m_failure;
+        m_failure.reset();
+        dropIfBroken();
+        throw pgerrors::sqlError(failure);
+    }
+    return std::move(m_kept);
 }
 
 PgResult PgConnection::execute(const QString &statement, const QList<PgParameter> &parameters)
@@ -167,7 +297,7 @@ void PgConnection::failOnConnection()
 void PgConnection::dropIfBroken() noexcept
 {
     if (m_connection && PQstatus(m_connection.get()) != CONNECTION_OK)
-        m_connection.reset();
+        close();
 }
 
 } // namespace vetrana

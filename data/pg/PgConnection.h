@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct pg_conn;
 
@@ -44,15 +45,36 @@ public:
     void open();
     void close() noexcept;
 
+    // Opening without blocking: startOpening() begins it (or finds the connection open),
+    // then continueOpening() is called whenever the socket is ready as the last step asked,
+    // until it says Open. Both throw as open() does and leave the connection closed then.
+    enum class Opening { Open, WaitReadable, WaitWritable };
+    Opening startOpening();
+    Opening continueOpening();
+    // The connect time-out libpq applies to each address, in seconds; 0 for none. Opening
+    // without blocking leaves the time-out to the caller.
+    int connectTimeoutSeconds() const;
+
+    // Closes an open connection that the server has ended or that has broken meanwhile, so
+    // that the next use opens it anew; reads the socket without blocking. Call only while
+    // no statement is under way.
+    void closeIfDead() noexcept;
+    // Asks the server to cancel the statement under way and closes the connection at once,
+    // without waiting for the server's answer to either.
+    void cancelAndClose() noexcept;
+
     // Sends a statement without waiting for its result; $1, $2... in the statement
     // stand for the parameters. Opens the connection first when it is closed.
     void sendQuery(const QString &statement, const QList<PgParameter> &parameters);
-    // The socket to watch for readability while a result is awaited.
+    // The socket to watch while a result is awaited or an opening goes on.
     int socketDescriptor() const;
     // Reads what the server has sent so far; call when the socket is readable.
     void consumeInput();
     // True while the result is not complete; taking it now would block.
     bool isBusy() const;
+    // Gathers the results of the statement sent last that have arrived, without blocking;
+    // true once the last of them is in and takeResult() returns at once.
+    bool collectResults();
     // The result of the statement sent last, waiting for it if need be. A failed
     // statement throws "SQL Error: ..."; a connection found broken is closed, so the
     // next open() opens it anew.
@@ -66,13 +88,21 @@ public:
 private:
     [[noreturn]] void failOnConnection();
     void dropIfBroken() noexcept;
-    pg_conn *openHandle() const;
+    pg_conn *openHandle(bool withoutBlocking) const;
+    void adoptOpened();
+    [[noreturn]] void failOpening();
 
     struct Finish
     {
         void operator()(pg_conn *connection) const noexcept;
     };
     std::unique_ptr<pg_conn, Finish> m_connection;
+    // A connection being opened without blocking; becomes m_connection when it is open.
+    std::unique_ptr<pg_conn, Finish> m_opening;
+    // The results of the statement under way gathered so far: a statement may give several;
+    // the first failure, else the last result, counts.
+    PgResult m_kept;
+    std::optional<QString> m_failure;
     PgTextCodec m_codec;
     QString m_protocol;
     QString m_hostName;

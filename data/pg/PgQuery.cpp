@@ -72,19 +72,31 @@ void PgQuery::open()
 {
     if (m_active)
         return;
-    if (m_beforeOpen)
-        m_beforeOpen(*this);
+    const PgRequest sent = request();
     if (!m_connection)
         throw pgerrors::sqlError(objectName() + " has no connection");
     m_connection->open();
+    openWithResult(m_connection->execute(sent.statement, sent.parameters));
+}
 
+PgRequest PgQuery::request()
+{
+    if (m_beforeOpen)
+        m_beforeOpen(*this);
     const PgStatement statement = PgStatement::fromNamedParameters(m_sql.join('\n'));
-    QList<PgParameter> parameters;
+    PgRequest request{statement.text, {}};
     for (const QString &name : statement.parameterNames) {
         const std::optional<QDate> date = paramDate(name);
-        parameters.append(date ? PgParameter::date(*date) : PgParameter::null());
+        request.parameters.append(date ? PgParameter::date(*date) : PgParameter::null());
     }
-    PgResult result = m_connection->execute(statement.text, parameters);
+    return request;
+}
+
+void PgQuery::openWithResult(PgResult result)
+{
+    close();
+    if (!m_connection)
+        throw pgerrors::sqlError(objectName() + " has no connection");
     m_codec = PgTextCodec(m_connection->codec().clientEncoding());
     m_result = std::move(result);
     try {
@@ -111,8 +123,8 @@ void PgQuery::bindFields()
         const unsigned type = m_result.columnType(found);
         if (!PgColumnType::suits(field->kind(), type))
             throw fielderrors::typeMismatch(objectName(), field->fieldName(),
-                                            PgColumnType::name(field->kind()),
-                                            PgColumnType::name(type));
+                                         PgColumnType::name(field->kind()),
+                                         PgColumnType::name(type));
         field->bindColumn(found);
     }
 }

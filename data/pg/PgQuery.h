@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/pg/PgRequest.h"
 #include "data/pg/PgResult.h"
 #include "data/pg/PgTextCodec.h"
 
@@ -54,6 +55,11 @@ public:
     // whole result and binds the fields; positioned on the first row. Does nothing when
     // the query is open. On failure it throws and stays closed.
     void open();
+    // The two halves of open() for a caller that talks to the server itself: what to send
+    // (the hook runs first), and the result it received for that on this query's
+    // connection, which the query then holds as open() would.
+    PgRequest request();
+    void openWithResult(PgResult result);
     void close() noexcept;
     bool active() const { return m_active; }
 

@@ -334,9 +334,9 @@ TEST_F(DataModuleTest, ProtocolNamesAreComparedExactly)
     for (const auto &c : cases) {
         const auto dm = module(sectionText({.number = 4, .protocol = c.protocol}));
         const QString error = createError(*dm);
-        EXPECT_EQ(error,
-                  c.known ? QString() : QStringLiteral("Requested database driver was not found"))
-            << c.protocol;
+        const QString unknown = "Requested database driver was not found.\nAdatbázis: DataBase4 ("
+            + test::PgServer::instance().host() + " / " + database + ')';
+        EXPECT_EQ(error, c.known ? QString() : unknown) << c.protocol;
         EXPECT_EQ(dm->connection(4)->connected(), c.known) << c.protocol;
     }
 }
@@ -354,12 +354,36 @@ TEST_F(DataModuleTest, ClosedPortStopsTheStepAndIsTriedAgainLater)
     EXPECT_EQ(dm->connection(1)->port(), closed.port());
     expectUntouched(*dm->connection(2));
 
+    EXPECT_EQ(error.section(u'\n', -1),
+              "Adatbázis: DataBase1 (" + test::PgServer::instance().host() + " / " + database
+                  + ')');
     try {
         dm->connection(1)->open();
         ADD_FAILURE() << "a closed port accepted a connection";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), error);
+        EXPECT_EQ(errorBoxText(e.message()), error.section(u'\n', 0, -2));
     }
+}
+
+TEST_F(DataModuleTest, SlotsBeforeTheFirstFailingOneStayOpenThoseAfterItUnconfigured)
+{
+    const ClosedPort closed;
+    const auto dm
+        = module(sectionText({.number = 1}) + sectionText({.number = 2})
+                 + sectionText({.number = 3, .port = QString::number(closed.port())})
+                 + sectionText({.number = 4}) + sectionText({.number = 5, .protocol = "nincs"}));
+    const QString error = createError(*dm);
+    // Slot 5 fails first, at once, but slot 3 comes before it.
+    EXPECT_TRUE(error.startsWith("SQL Error: ")) << error.toStdString();
+    EXPECT_TRUE(error.endsWith("Adatbázis: DataBase3 (" + test::PgServer::instance().host() + " / "
+                               + database + ')'))
+        << error.toStdString();
+    EXPECT_TRUE(dm->connection(1)->connected());
+    EXPECT_TRUE(dm->connection(2)->connected());
+    EXPECT_FALSE(dm->connection(3)->connected());
+    EXPECT_EQ(dm->connection(3)->port(), closed.port());
+    expectUntouched(*dm->connection(4));
+    expectUntouched(*dm->connection(5));
 }
 
 TEST_F(DataModuleTest, WrongPasswordIsRefusedWithoutShowingIt)

@@ -3,22 +3,32 @@
 #include "data/Error.h"
 #include "data/ScratchFiles.h"
 #include "data/ScratchTable.h"
+#include "data/StockFetch.h"
 #include "data/StockQueries.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalQuery.h"
 #include "data/local/LocalTable.h"
+#include "data/local/LocalTransaction.h"
 #include "data/local/SqliteConnection.h"
 #include "data/pg/PgConnection.h"
+#include "data/pg/PgField.h"
 #include "data/pg/PgQuery.h"
+#include "data/pg/PgResult.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TempDir.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QTimer>
 
+#include <algorithm>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace vetrana {
@@ -46,9 +56,31 @@ INSERT INTO raktar_mozgas_fej VALUES (1, '2024-01-15');
 INSERT INTO raktar_mozgas VALUES (1, 1, 10, 5, 6000, 0, 0, 1, 0, 1, 0, 0, 0);
 )";
 
+// "Type5Fails" holds ledger B, but its warehouse list fails any statement that asks for
+// warehouses of type 5 (ZQuery2's), as a permission the role lacks would.
+const char *const failingForType5 = R"(
+ALTER TABLE raktar_nevek RENAME TO raktar_nevek_adat;
+CREATE FUNCTION csak_sajat() RETURNS integer LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    IF current_query() LIKE '%raktar_tipus = 5%' THEN
+        RAISE EXCEPTION 'permission denied for table raktar_nevek';
+    END IF;
+    RETURN 0;
+END $$;
+CREATE VIEW raktar_nevek AS
+    SELECT kod, nev, raktar_tipus + csak_sajat() AS raktar_tipus FROM raktar_nevek_adat;
+)";
+// Five of A's pallets move from its own warehouse to the one for others' packaging.
+const char *const transferOfA = R"(
+INSERT INTO raktar_mozgas_fej VALUES (2, '2024-01-20');
+INSERT INTO raktar_mozgas VALUES (3, 3, 10, 5, 0, 0, 0, 5, 1, 2, 1250.05, 6250.25, 0);
+)";
+
 const QString databaseA = QStringLiteral("refresh_a");
 const QString databaseB = QStringLiteral("refresh_b");
 const QString bareDatabase = QStringLiteral("refresh_bare");
+const QString type5FailsDatabase = QStringLiteral("refresh_type5_fails");
+const QString snapshotDatabase = QStringLiteral("refresh_snapshot");
 
 struct ScratchRow
 {
@@ -89,12 +121,19 @@ class RefreshTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        static bool made = false;
+        if (std::exchange(made, true))
+            return;
         test::PgServer &server = test::PgServer::instance();
-        for (const auto &[name, ledger] : {std::pair{databaseA, ledgerA}, {databaseB, ledgerB}}) {
+        for (const auto &[name, ledger] : {std::pair{databaseA, ledgerA},
+                                           {databaseB, ledgerB},
+                                           {type5FailsDatabase, ledgerB},
+                                           {snapshotDatabase, ledgerA}}) {
             server.createDatabase(name);
             server.loadSchema(name);
             server.exec(name, QString::fromUtf8(ledger));
         }
+        server.exec(type5FailsDatabase, QString::fromUtf8(failingForType5));
         server.createDatabase(bareDatabase);
     }
 
@@ -227,6 +266,225 @@ TEST_F(RefreshTest, AnUnreachableSlotFailsTheRefreshAndTheNextRefreshStartsClean
     dataModule.MainTables[3].Database.clear();
     refresh();
     EXPECT_EQ(rows(), std::vector{palletsOfB});
+}
+
+// What a slot of an equivalence case reads, and where it fails if it does.
+enum class SlotSetup { LedgerA, LedgerB, FailsOwn, FailsOthers, Refused, NoDriver };
+
+struct EquivalenceCase
+{
+    const char *name;
+    std::vector<std::pair<int, SlotSetup>> slots;
+};
+
+// The outcome of a refresh: the rows in the table and the message it ended with.
+struct Outcome
+{
+    std::vector<ScratchRow> rows;
+    QString failure;
+};
+
+class RefreshEquivalenceTest : public RefreshTest,
+                               public ::testing::WithParamInterface<EquivalenceCase>
+{
+protected:
+    void setUp(int n, SlotSetup setup)
+    {
+        switch (setup) {
+        case SlotSetup::LedgerA:
+            configure(n, databaseA);
+            break;
+        case SlotSetup::LedgerB:
+            configure(n, databaseB);
+            break;
+        case SlotSetup::FailsOwn:
+            configure(n, bareDatabase);
+            break;
+        case SlotSetup::FailsOthers:
+            configure(n, type5FailsDatabase);
+            break;
+        case SlotSetup::Refused:
+            configure(n, databaseA);
+            dataModule.connection(n)->setPort(1);
+            break;
+        case SlotSetup::NoDriver:
+            configure(n, databaseA);
+            dataModule.connection(n)->setProtocol(QString());
+            break;
+        }
+    }
+
+    // Asking the databases in turn, each query opened on each connection, as the refresh
+    // once did: the order of outcomes the refresh must keep.
+    void refreshInTurn()
+    {
+        table.close();
+        table.emptyTable();
+        table.open();
+        LocalTransaction rows(database, LocalTransaction::Unfinished::Keep);
+        for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n) {
+            if (!dataModule.MainTables[n].configured())
+                continue;
+            for (auto [stock, sajat] : {std::pair{&ownStock, 1}, {&othersStock, -1}}) {
+                stock->close();
+                stock->setConnection(dataModule.connection(n));
+                stock->open();
+                for (stock->first(); !stock->eof(); stock->next())
+                    appendScratchRow(table,
+                                     {sajat, stock->fieldByName("nev")->asString(),
+                                      stock->fieldByName("sor2")->asString(),
+                                      stock->fieldByName("sor3")->asString(),
+                                      stock->fieldByName("sor4")->asString(),
+                                      stock->fieldByName("mee")->asString(),
+                                      stock->fieldByName("keszlet")->asFloat(),
+                                      stock->fieldByName("atlagar_osszeg")->asFloat()});
+            }
+        }
+        rows.commit();
+        table.close();
+    }
+
+    Outcome outcomeOf(const std::function<void()> &run)
+    {
+        Outcome outcome;
+        try {
+            run();
+        } catch (const Error &e) {
+            outcome.failure = e.message();
+        }
+        outcome.rows = rows();
+        return outcome;
+    }
+};
+
+TEST_P(RefreshEquivalenceTest, AskingAllAtOnceEndsAsAskingInTurn)
+{
+    for (const auto &[n, setup] : GetParam().slots)
+        setUp(n, setup);
+    const Outcome inTurn = outcomeOf([this] { refreshInTurn(); });
+    const Outcome atOnce = outcomeOf([this] { refresh(); });
+
+    EXPECT_EQ(atOnce.rows, inTurn.rows);
+    if (inTurn.failure.isEmpty()) {
+        EXPECT_EQ(atOnce.failure, QString());
+        return;
+    }
+    // The same message, and the slot that failed first named on a line below it.
+    EXPECT_EQ(atOnce.failure.section(u'\n', 0, -2), errorBoxText(inTurn.failure));
+    int failing = 0;
+    for (const auto &[n, setup] : GetParam().slots) {
+        if (setup != SlotSetup::LedgerA && setup != SlotSetup::LedgerB) {
+            failing = n;
+            break;
+        }
+    }
+    EXPECT_TRUE(atOnce.failure.section(u'\n', -1).startsWith(
+        QStringLiteral("Adatbázis: DataBase%1 (").arg(failing)))
+        << atOnce.failure.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RefreshEquivalenceTest,
+    ::testing::Values(
+        EquivalenceCase{
+            "all_answer",
+            {{1, SlotSetup::LedgerA}, {3, SlotSetup::LedgerB}, {6, SlotSetup::LedgerA}}},
+        EquivalenceCase{"first_slot_refused", {{1, SlotSetup::Refused}, {2, SlotSetup::LedgerA}}},
+        EquivalenceCase{
+            "own_stock_fails_in_the_middle",
+            {{1, SlotSetup::LedgerA}, {2, SlotSetup::FailsOwn}, {4, SlotSetup::LedgerB}}},
+        EquivalenceCase{
+            "others_stock_fails_after_own_rows",
+            {{2, SlotSetup::LedgerA}, {3, SlotSetup::FailsOthers}, {5, SlotSetup::LedgerB}}},
+        EquivalenceCase{
+            "the_earlier_of_two_failures_counts",
+            {{1, SlotSetup::LedgerB}, {2, SlotSetup::FailsOthers}, {3, SlotSetup::Refused}}},
+        EquivalenceCase{"a_later_slot_failing_first_does_not_count",
+                        {{1, SlotSetup::FailsOthers}, {2, SlotSetup::NoDriver}}},
+        EquivalenceCase{
+            "no_driver_in_the_last_slot",
+            {{1, SlotSetup::LedgerA}, {2, SlotSetup::LedgerB}, {6, SlotSetup::NoDriver}}}),
+    [](const ::testing::TestParamInfo<EquivalenceCase> &info) { return info.param.name; });
+
+TEST_F(RefreshTest, BothStatementsOfADatabaseSeeOneSnapshot)
+{
+    configure(1, snapshotDatabase);
+    StockFetch fetch(dataModule, ownStock, othersStock);
+    bool transferred = false;
+    // Once ZQuery1's rows are in, and before ZQuery2 is sent, another session books a
+    // transfer from the own warehouse to the one for others' packaging.
+    QObject::connect(&fetch, &StockFetch::slotChanged, [&](int n) {
+        if (!transferred && fetch.progress(n).rows > 0) {
+            transferred = true;
+            test::PgServer::instance().exec(snapshotDatabase, QString::fromUtf8(transferOfA));
+        }
+    });
+    ASSERT_TRUE(refreshScratchTable(table, fetch));
+    ASSERT_TRUE(transferred);
+    // Neither counted twice (5 more for others while own still has 10) nor lost.
+    EXPECT_EQ(rows(), (std::vector{palletsOfA, cratesOfA}));
+
+    refresh();
+    std::vector<ScratchRow> after = rows();
+    std::sort(after.begin() + 1, after.end(),
+              [](const ScratchRow &a, const ScratchRow &b) { return a.nev < b.nev; });
+    const ScratchRow ownAfter
+        = {qint64(1), {}, "EUR raklap", "800x1200 mm", "", "fa", "db", 5, 6250.25};
+    const ScratchRow othersAfter
+        = {qint64(-1), {}, "EUR raklap", "800x1200 mm", "", "fa", "db", 5, 6250.25};
+    EXPECT_EQ(after, (std::vector{ownAfter, othersAfter, cratesOfA}));
+}
+
+TEST_F(RefreshTest, ConnectionsEndedByTheServerMeanwhileAreOpenedAnew)
+{
+    configure(1, databaseA);
+    configure(2, databaseB);
+    refresh();
+    // What a restart of the server does to the sessions it had.
+    test::PgServer &server = test::PgServer::instance();
+    server.dropConnections(databaseA);
+    server.dropConnections(databaseB);
+    server.exec("postgres",
+                "DO $$ BEGIN WHILE EXISTS (SELECT FROM pg_stat_activity WHERE datname"
+                " IN ('refresh_a', 'refresh_b')) LOOP PERFORM pg_sleep(0.01); END LOOP;"
+                " END $$");
+    refresh();
+    EXPECT_EQ(rows(), (std::vector{palletsOfA, cratesOfA, palletsOfB}));
+}
+
+TEST_F(RefreshTest, CancellingWritesNothingAndEndsTheWaitForAStoppedServerAtOnce)
+{
+    configure(1, databaseB);
+    configure(2, databaseA);
+    refresh();
+    const std::vector<ScratchRow> before = rows();
+
+    // The server process of slot 2's session stops as soon as the session is asked.
+    PgConnection &second = *dataModule.connection(2);
+    const PgResult pid = second.execute("SELECT pg_backend_pid()", {});
+    const pid_t backend = pid_t(pid.value(0, 0).toByteArray().toInt());
+    StockFetch fetch(dataModule, ownStock, othersStock);
+    QObject::connect(&fetch, &StockFetch::slotChanged, [&](int n) {
+        if (n == 2 && fetch.progress(2).state == SlotState::Asking)
+            ::kill(backend, SIGSTOP);
+    });
+    QTimer::singleShot(500, &fetch, &StockFetch::cancel);
+    QElapsedTimer waited;
+    waited.start();
+    const bool done = refreshScratchTable(table, fetch);
+    const qint64 ms = waited.elapsed();
+    ::kill(backend, SIGCONT);
+
+    EXPECT_FALSE(done);
+    EXPECT_LT(ms, 10000) << "cancelling waited for the stopped server";
+    EXPECT_EQ(fetch.progress(2).state, SlotState::Cancelled);
+    EXPECT_FALSE(second.connected());
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(table.active());
+
+    // The next refresh opens the connection anew and works.
+    refresh();
+    EXPECT_EQ(rows(), (std::vector{palletsOfB, palletsOfA, cratesOfA}));
 }
 
 } // namespace

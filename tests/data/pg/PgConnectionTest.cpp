@@ -132,8 +132,12 @@ TEST(PgConnectParams, HandsEachSettingToItsOwnKeywordAndLeavesEmptyOnesOut)
     int count = 0;
     while (sparse.keywords()[count])
         ++count;
-    EXPECT_EQ(count, 2);
     EXPECT_EQ(sparse.values()[count], nullptr);
+    // Port and database, and the time-outs and keep-alives of a connection that must not hang.
+    EXPECT_EQ(count, 2 + 6);
+    EXPECT_EQ(sparse.value("connect_timeout"), "10");
+    EXPECT_EQ(sparse.value("keepalives"), "1");
+    EXPECT_EQ(sparse.value("tcp_user_timeout"), "30000");
 }
 
 TEST(PgConnection, DatabaseNameIsNotReadAsAConnectionString)

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "data/Error.h"
+#include "data/pg/PgRequest.h"
+#include "data/pg/PgResult.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace vetrana {
+
+class PgConnection;
+
+// One connection's work without blocking: it opens the connection when it is closed (an open
+// one that the server has ended is opened anew first), then sends the statements one after
+// the other, each once, while the caller's event loop runs. What happens is told through the
+// callbacks, which must not throw; after a failure or cancel() nothing more is sent.
+class PgAsyncSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A step is the index of a statement; opening is step -1.
+    static constexpr int openingStep = -1;
+    struct Callbacks
+    {
+        std::function<void()> opened;
+        std::function<void(int step)> sent;
+        std::function<void(int step, PgResult result)> received;
+        std::function<void(int step, const Error &failure)> failed;
+    };
+
+    PgAsyncSession(PgConnection &connection, QList<PgRequest> requests, Callbacks callbacks,
+                   QObject *parent = nullptr);
+    ~PgAsyncSession() override;
+
+    // Begins the work and returns; the callbacks follow from the event loop, the first ones
+    // (a failure to begin, an open connection) may come before it returns.
+    void start();
+    // Stops the work at once: a statement under way is asked to stop and the connection is
+    // closed, without waiting for the server; a session not yet started never starts and
+    // leaves its connection as it is. Nothing is told after it.
+    void cancel() noexcept;
+    bool finished() const { return m_finished; }
+
+Q_SIGNALS:
+    // Once, when the last result is in, a step failed or the work was cancelled.
+    void done();
+
+private:
+    enum class Wait { Readable, Writable };
+
+    void afterOpening(int opening);
+    void readResult();
+    void sendNext();
+    void waitFor(Wait wait);
+    void onSocketReady();
+    void onConnectTimeout();
+    void fail(int step, const Error &failure);
+    void finish();
+    void stopWatching() noexcept;
+    void dropNotifier() noexcept;
+    template<typename Step> void guarded(int step, Step &&work);
+
+    PgConnection &m_connection;
+    QList<PgRequest> m_requests;
+    Callbacks m_callbacks;
+    int m_step = openingStep;
+    bool m_started = false;
+    bool m_finished = false;
+    int m_watchedSocket = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_connectTimer;
+};
+
+// Runs a local event loop until every session has finished. When the loop is ended from
+// outside (the application quits), the sessions still at work are cancelled.
+void waitForAll(const std::vector<PgAsyncSession *> &sessions);
+
+} // namespace vetrana
