@@ -7,9 +7,11 @@
 #include "app/FontSubstitutes.h"
 #include "app/HandlerGuard.h"
 #include "app/Panel.h"
+#include "app/RefreshProgress.h"
 #include "data/Clock.h"
 #include "data/IconList.h"
 #include "data/ScratchFiles.h"
+#include "data/StockFetch.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "data/pg/PgQuery.h"
@@ -25,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
@@ -239,10 +242,11 @@ void TMainForm::FormClose()
 void TMainForm::NyomtatasExecute()
 {
     // A production still reading Query_ossz would lose its place if the command refreshed
-    // and reopened the query under it.
-    if (QuickRep1->producing())
+    // and reopened the query under it; a refresh under way is not started twice.
+    if (QuickRep1->producing() || m_fetch)
         return;
-    FrissitExecute();
+    if (!refreshWithProgress())
+        return;
     m_run->openSummary();
     QuickRep1->preview(
         *Query_ossz, [this](ReportTemplate &report) { QuickRep1BeforePrint(report); },
@@ -251,8 +255,20 @@ void TMainForm::NyomtatasExecute()
 
 void TMainForm::FrissitExecute()
 {
+    if (!m_fetch)
+        refreshWithProgress();
+}
+
+// The window keeps painting while the databases answer: the refresh waits in an event loop
+// of its own, with the progress window over this one until it ends.
+bool TMainForm::refreshWithProgress()
+{
     const BusyCursor busy;
-    m_run->refresh(*DM, DateEdit1->date());
+    StockFetch fetch(*DM, *ZQuery1, *ZQuery2);
+    const QScopedValueRollback watched(m_fetch, QPointer<StockFetch>(&fetch));
+    RefreshProgress progress(fetch, *DM, this);
+    progress.show();
+    return m_run->refresh(fetch, DateEdit1->date());
 }
 
 void TMainForm::ZQuery1BeforeOpen(PgQuery &query)
@@ -297,6 +313,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
     if (m_closed)
         return;
     m_closed = true;
+    if (m_fetch)
+        m_fetch->cancel();
     runHandler([this] { FormClose(); });
     Q_EMIT closed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ class Panel;
 class PgQuery;
 class ReportPrinter;
 class ReportTemplate;
+class StockFetch;
 class StockReportRun;
 class SummaryQuery;
 class TDM;
@@ -105,10 +107,14 @@ private:
     void centreOnScreen();
     QAction *newAction(const QString &name, const QString &caption);
     void connectCommand(QAction *action, void (TMainForm::*handler)());
+    // False when the user cancelled it.
+    bool refreshWithProgress();
 
     QString m_executableFolder;
     FolderSource m_scratchFolder;
     std::unique_ptr<StockReportRun> m_run;
+    // The refresh under way, if any.
+    QPointer<StockFetch> m_fetch;
     bool m_shown = false;
     bool m_closed = false;
 };

@@ -3,6 +3,7 @@
 #include "data/Refresh.h"
 #include "data/ScratchFiles.h"
 #include "data/ScratchTable.h"
+#include "data/StockFetch.h"
 #include "data/StockQueries.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
@@ -61,10 +62,16 @@ void StockReportRun::prepareScratchFolder(const QString &folder)
     prepareScratchFiles(folder, *Database_temp, *Table_temp);
 }
 
-void StockReportRun::refresh(const TDM &dataModule, QDate date)
+bool StockReportRun::refresh(const TDM &dataModule, QDate date)
+{
+    StockFetch fetch(dataModule, *ZQuery1, *ZQuery2);
+    return refresh(fetch, date);
+}
+
+bool StockReportRun::refresh(StockFetch &fetch, QDate date)
 {
     m_refreshDate = date;
-    refreshScratchTable(*Table_temp, *ZQuery1, *ZQuery2, dataModule);
+    return refreshScratchTable(*Table_temp, fetch);
 }
 
 void StockReportRun::openSummary()

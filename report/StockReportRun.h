@@ -11,6 +11,7 @@ class LocalDatabase;
 class LocalTable;
 class PgQuery;
 class ReportTemplate;
+class StockFetch;
 class SummaryQuery;
 class TDM;
 
@@ -39,8 +40,11 @@ public:
     // scratch table there (see prepareScratchFiles()).
     void prepareScratchFolder(const QString &folder);
     // Fills the scratch table anew with the stock on date of every configured database (see
-    // refreshScratchTable(): it catches nothing, and the caller shows the busy cursor).
-    void refresh(const TDM &dataModule, QDate date);
+    // refreshScratchTable(): it catches nothing, and the caller shows the busy cursor). False
+    // when the fetch was cancelled: nothing was written.
+    bool refresh(const TDM &dataModule, QDate date);
+    // The same through a fetch of ZQuery1 and ZQuery2 that the caller watches and may cancel.
+    bool refresh(StockFetch &fetch, QDate date);
     // Closes and reopens the summary on the refreshed rows.
     void openSummary();
 

@@ -32,6 +32,16 @@ QDate parseDate(const QString &text)
     return date;
 }
 
+int parseSeconds(const QString &text)
+{
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    if (!ok || seconds <= 0 || QString::number(seconds) != text)
+        throw UsageError(
+            QStringLiteral("Érvénytelen időkorlát: '%1' (másodpercek száma kell)").arg(text));
+    return seconds;
+}
+
 } // namespace
 
 OutputKind outputKindFor(const QString &path)
@@ -69,6 +79,8 @@ ReportArguments parseReportArguments(const QStringList &arguments, QDate today)
             result.date = parseDate(takeValue(arguments, i, option));
         } else if (option == u"--out") {
             result.outPath = takeValue(arguments, i, option);
+        } else if (option == u"--time-limit") {
+            result.timeLimitSeconds = parseSeconds(takeValue(arguments, i, option));
         } else {
             throw UsageError(QStringLiteral("Ismeretlen argumentum: %1").arg(argument));
         }
@@ -82,7 +94,8 @@ ReportArguments parseReportArguments(const QStringList &arguments, QDate today)
 QString reportUsageText()
 {
     return QStringLiteral(
-               "Használat: vetrana-report [--ini FÁJL] [--date ÉÉÉÉ-HH-NN] --out FÁJL\n"
+               "Használat: vetrana-report [--ini FÁJL] [--date ÉÉÉÉ-HH-NN] [--time-limit MP] --out "
+               "FÁJL\n"
                "\n"
                "A göngyölegkészlet-kimutatás ablak nélkül, a beállítási fájl adatbázisaiból.\n"
                "\n"
@@ -90,6 +103,8 @@ QString reportUsageText()
                "  --date ÉÉÉÉ-HH-NN az elszámolás dátuma (alapból a mai nap)\n"
                "  --out FÁJL        a kimenet: .pdf (nyomtatási oldalak), .%1 (mentett oldalak)\n"
                "                    vagy .xlsx (munkafüzet)\n"
+               "  --time-limit MP   ennyi másodperc után feladja a várakozást az adatbázisok\n"
+               "                    válaszára (alapból 1800, fél óra)\n"
                "  --help            ez a leírás\n"
                "  --version         a program változata\n"
                "\n"

@@ -31,6 +31,9 @@ struct ReportArguments
     QDate date;
     QString outPath;
     OutputKind kind = OutputKind::Pdf;
+    // How long the run waits for the databases' answers, in seconds, before it gives up: a
+    // server that hangs keeps its connection alive, so no network time-out ends that wait.
+    int timeLimitSeconds = 30 * 60;
 };
 
 // Reads the arguments after the program name; the date defaults to today. Throws UsageError.

@@ -9,6 +9,8 @@
 #include "data/IniFile.h"
 #include "data/ScratchFiles.h"
 #include "data/SettingsWarnings.h"
+#include "data/SlotLabel.h"
+#include "data/StockFetch.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "report/FontMetricsMeasurer.h"
@@ -23,10 +25,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -98,6 +103,8 @@ private:
     TDM m_dataModule;
     std::unique_ptr<QTemporaryDir> m_scratch;
     bool m_loadFailed = false;
+    // The time limit counts from the start of the run.
+    QElapsedTimer m_started;
 };
 
 ReportJob::ReportJob(const ReportArguments &arguments, const QString &executableFolder,
@@ -125,6 +132,7 @@ ReportJob::~ReportJob()
 
 int ReportJob::exec()
 {
+    m_started.start();
     try {
         checkDestination();
         warnAboutSettings();
@@ -225,10 +233,39 @@ void ReportJob::prepareScratchFolder()
     m_run.prepareScratchFolder(m_scratch->path() + u'/');
 }
 
+// Where each database stands, on one line: "Frissítés: DataBase1 kész (240 sor), ...".
+QString refreshLine(const StockFetch &fetch)
+{
+    QStringList slots;
+    for (const int n : fetch.configuredSlots())
+        slots << MainTableSlots::sectionName(n) + u' ' + slotStateText(fetch.progress(n));
+    return QStringLiteral("Frissítés: ") + slots.join(QStringLiteral(", "));
+}
+
 void ReportJob::refresh()
 {
-    m_console.progress(QStringLiteral("Frissítés: %1").arg(m_arguments.date.toString(Qt::ISODate)));
-    m_run.refresh(m_dataModule, m_arguments.date);
+    StockFetch fetch(m_dataModule, *m_run.ZQuery1, *m_run.ZQuery2);
+    QObject::connect(&fetch, &StockFetch::slotChanged,
+                     [this, &fetch] { m_console.progress(refreshLine(fetch)); });
+    m_console.progress(refreshLine(fetch));
+    QStringList waitedFor;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        for (const int n : fetch.pendingSlots())
+            waitedFor << slotLabel(n, m_dataModule.MainTables[n]);
+        fetch.cancel();
+    });
+    limit.start(std::max<qint64>(0, m_arguments.timeLimitSeconds * 1000LL - m_started.elapsed()));
+    if (m_run.refresh(fetch, m_arguments.date))
+        return;
+    // A signal ends the wait too.
+    InterruptSignals::throwIfReceived();
+    if (waitedFor.isEmpty())
+        throw Error(QStringLiteral("A frissítés megszakadt"));
+    throw Error(QStringLiteral("Az időkorlát (%1 másodperc) lejárt, válasz nélkül: %2")
+                    .arg(m_arguments.timeLimitSeconds)
+                    .arg(waitedFor.join(QStringLiteral(", "))));
 }
 
 std::vector<Page> ReportJob::producePages()
