@@ -1,8 +1,11 @@
 #include "app/DateEdit.h"
 #include "app/HandlerGuard.h"
 #include "app/Main.h"
+#include "app/RefreshProgress.h"
 #include "data/ScratchFiles.h"
 #include "data/data.h"
+#include "data/local/LocalDatabase.h"
+#include "data/local/LocalTable.h"
 #include "data/pg/PgQuery.h"
 #include "report/ReportTemplate.h"
 #include "report/ReportTexts.h"
@@ -16,9 +19,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -133,6 +138,50 @@ TEST_F(PrintCommandTest, ARefreshErrorIsShownAndOpensNoPreview)
     EXPECT_EQ(boxes.boxes().back().icon, QMessageBox::Critical);
     EXPECT_EQ(closer.previews, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor goes with the error";
+}
+
+TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndOpensNoPreview)
+{
+    test::PgServer &server = test::PgServer::instance();
+    const QString hung = QStringLiteral("print_hung");
+    server.createDatabase(hung);
+    server.loadSchema(hung);
+    server.makeStockStatementsHang(hung);
+    test::MessageBoxCatcher boxes;
+    PreviewCloser closer;
+    startWith(settingsFor(hung));
+
+    QString line;
+    int progressWindows = 0;
+    bool painted = false;
+    // While the refresh waits: the window still paints, a second print does nothing, and
+    // Mégse is pressed once the database is being asked.
+    auto *watch = new QTimer(&window);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        auto *progress = window.findChild<RefreshProgress *>();
+        if (!progress || !progress->lineText(1).contains(QStringLiteral("lekérdezés")))
+            return;
+        watch->stop();
+        line = progress->lineText(1);
+        painted = !window.grab().isNull();
+        window.Nyomtatas->trigger();
+        progressWindows = int(window.findChildren<RefreshProgress *>().size());
+        progress->cancelButton()->click();
+    });
+    watch->start(20);
+    QElapsedTimer waited;
+    waited.start();
+    window.Nyomtatas->trigger();
+    EXPECT_LT(waited.elapsed(), 30000);
+
+    EXPECT_EQ(line, "DataBase1 (" + server.host() + " / print_hung): lekérdezés...");
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(progressWindows, 1);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(closer.previews, 0);
+    EXPECT_EQ(window.findChild<RefreshProgress *>(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(window.Table_temp->active());
 }
 
 TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)

@@ -373,4 +373,23 @@ void PgServer::dropConnections(const QString &database)
              + quotedLiteral(database) + " AND pid <> pg_backend_pid()");
 }
 
+void PgServer::makeStockStatementsHang(const QString &database)
+{
+    exec(database, QStringLiteral(R"(
+ALTER TABLE raktar_nevek RENAME TO raktar_nevek_adat;
+CREATE FUNCTION var_tiz_percet() RETURNS boolean LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    PERFORM pg_sleep(600);
+    RETURN true;
+END $$;
+CREATE VIEW raktar_nevek AS SELECT * FROM raktar_nevek_adat WHERE var_tiz_percet();
+INSERT INTO raktar_nevek_adat VALUES (901, 'Saját', 1), (905, 'Idegen', 5);
+INSERT INTO mennyisegi_egyseg VALUES (901, 'db');
+INSERT INTO tetel VALUES (901, 'Várakozó', NULL, NULL, NULL, 901, 6);
+INSERT INTO raktar_mozgas_fej VALUES (901, '2000-01-01');
+INSERT INTO raktar_mozgas VALUES (901, 901, 901, 1, 0, 0, 0, 901, 0, 901, 0, 0, 0),
+    (902, 902, 901, 1, 0, 0, 0, 905, 0, 901, 0, 0, 0);
+)"));
+}
+
 } // namespace vetrana::test

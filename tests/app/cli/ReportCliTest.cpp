@@ -442,6 +442,33 @@ TEST_F(ReportCli, FailuresExitWithOneAndLeaveTheOutputAsItWas)
     EXPECT_EQ(QDir(m_dir.path()).entryList({"zaras*"}), QStringList{"zaras.pdf"});
 }
 
+TEST_F(ReportCli, GivesUpAfterTheTimeLimitNamingTheDatabaseItWaitedFor)
+{
+    test::PgServer &server = test::PgServer::instance();
+    const QString hung = QStringLiteral("cli_hung");
+    server.createDatabase(hung);
+    server.loadSchema(hung);
+    server.makeStockStatementsHang(hung);
+    const QString settings = settingsFor(server.host(), server.port())
+        + QStringLiteral("[DataBase2]\nHost=%1\nPort=%2\nDatabase=%3\nProtocol=postgresql\nUser=%"
+                         "4\nPassword=%5\n")
+              .arg(server.host())
+              .arg(server.port())
+              .arg(hung, server.superuser(), server.superuserPassword());
+    const Terminal terminal;
+    const Result result = run({"--ini", m_dir.write("hung.ini", settings.toUtf8()), "--time-limit",
+                               "2", "--out", m_dir.file("zaras.pdf")},
+                              terminal.name());
+    EXPECT_EQ(result.exitCode, 1);
+    const QString written = QString::fromUtf8(terminal.written());
+    EXPECT_TRUE(written.contains("Frissítés: DataBase1 kész (2 sor), DataBase2 lekérdezés..."))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains("Az időkorlát (2 másodperc) lejárt, válasz nélkül: DataBase2 ("
+                                 + server.host() + " / cli_hung)\n"))
+        << written.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file("zaras.pdf")));
+}
+
 TEST_F(ReportCli, AnOutputThatCannotBeWrittenExitsWithOne)
 {
     for (const char *name : {"zaras.pdf", "zaras.vtp", "zaras.xlsx"}) {
