@@ -461,10 +461,12 @@ TEST_F(ReportCli, GivesUpAfterTheTimeLimitNamingTheDatabaseItWaitedFor)
                               terminal.name());
     EXPECT_EQ(result.exitCode, 1);
     const QString written = QString::fromUtf8(terminal.written());
-    EXPECT_TRUE(written.contains("Frissítés: DataBase1 kész (2 sor), DataBase2 lekérdezés..."))
+    EXPECT_TRUE(written.contains(
+        QStringLiteral("Frissítés: DataBase1 kész (2 sor), DataBase2 lekérdezés...")))
         << written.toStdString();
-    EXPECT_TRUE(written.contains("Az időkorlát (2 másodperc) lejárt, válasz nélkül: DataBase2 ("
-                                 + server.host() + " / cli_hung)\n"))
+    EXPECT_TRUE(written.contains(
+        QStringLiteral("Az időkorlát (2 másodperc) lejárt, válasz nélkül: DataBase2 (")
+        + server.host() + " / cli_hung)"))
         << written.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_dir.file("zaras.pdf")));
 }
