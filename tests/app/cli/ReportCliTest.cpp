@@ -382,6 +382,8 @@ TEST_F(ReportCli, UsageErrorsExitWithTwoAndWriteNothing)
         {{"zaras.pdf"}, "zaras.pdf"},
         {{"--out", m_dir.file("zaras.doc")}, "zaras.doc"},
         {{"--out", m_dir.file("zaras")}, "zaras"},
+        {{"--time-limit", "0", "--out", out}, "időkorlát: '0'"},
+        {{"--time-limit=30m", "--out", out}, "időkorlát: '30m'"},
     };
     for (const Case &c : cases) {
         const Result result = run(c.arguments);
