@@ -90,14 +90,7 @@ void PgConnection::open()
 {
     if (connected())
         return;
-    close();
-    if (!isKnownProtocol(m_protocol))
-        throw pgerrors::driverNotFound();
-    m_opening.reset(openHandle(false));
-    if (!m_opening)
-        throw pgerrors::sqlError(QStringLiteral("out of memory"));
-    if (PQstatus(m_opening.get()) != CONNECTION_OK)
-        failOpening();
+    beginOpening(false);
     adoptOpened();
 }
 
@@ -105,16 +98,22 @@ PgConnection::Opening PgConnection::startOpening()
 {
     if (connected())
         return Opening::Open;
+    beginOpening(true);
+    // libpq's first step is to wait until the socket can be written.
+    return Opening::WaitWritable;
+}
+
+// Without blocking the handle is still on its way, else it is open: either way not failed.
+void PgConnection::beginOpening(bool withoutBlocking)
+{
     close();
     if (!isKnownProtocol(m_protocol))
         throw pgerrors::driverNotFound();
-    m_opening.reset(openHandle(true));
+    m_opening.reset(openHandle(withoutBlocking));
     if (!m_opening)
         throw pgerrors::sqlError(QStringLiteral("out of memory"));
     if (PQstatus(m_opening.get()) == CONNECTION_BAD)
         failOpening();
-    // libpq's first step is to wait until the socket can be written.
-    return Opening::WaitWritable;
 }
 
 PgConnection::Opening PgConnection::continueOpening()

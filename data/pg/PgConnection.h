@@ -89,6 +89,7 @@ private:
     [[noreturn]] void failOnConnection();
     void dropIfBroken() noexcept;
     pg_conn *openHandle(bool withoutBlocking) const;
+    void beginOpening(bool withoutBlocking);
     void adoptOpened();
     [[noreturn]] void failOpening();
 

@@ -144,9 +144,7 @@ TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndO
 {
     test::PgServer &server = test::PgServer::instance();
     const QString hung = QStringLiteral("print_hung");
-    server.createDatabase(hung);
-    server.loadSchema(hung);
-    server.makeStockStatementsHang(hung);
+    server.createHungStockDatabase(hung);
     test::MessageBoxCatcher boxes;
     PreviewCloser closer;
     startWith(settingsFor(hung));

@@ -373,9 +373,11 @@ void PgServer::dropConnections(const QString &database)
              + quotedLiteral(database) + " AND pid <> pg_backend_pid()");
 }
 
-void PgServer::makeStockStatementsHang(const QString &database)
+void PgServer::createHungStockDatabase(const QString &name)
 {
-    exec(database, QStringLiteral(R"(
+    createDatabase(name);
+    loadSchema(name);
+    exec(name, QStringLiteral(R"(
 ALTER TABLE raktar_nevek RENAME TO raktar_nevek_adat;
 CREATE FUNCTION var_tiz_percet() RETURNS boolean LANGUAGE plpgsql VOLATILE AS $$
 BEGIN

@@ -37,10 +37,9 @@ public:
     void loadSchema(const QString &database);
     // Ends every server session on a database but the caller's (a connection lost mid-way).
     void dropConnections(const QString &database);
-    // Fills a database that has the trading system's empty tables so that every stock
-    // statement on it waits for ten minutes when it reads the warehouse list, as a server that
-    // hangs would; a cancel request ends the wait.
-    void makeStockStatementsHang(const QString &database);
+    // Creates a trading database on which every stock statement waits for ten minutes when it
+    // reads the warehouse list, as a server that hangs would; a cancel request ends the wait.
+    void createHungStockDatabase(const QString &name);
 
     PgServer(const PgServer &) = delete;
     PgServer &operator=(const PgServer &) = delete;

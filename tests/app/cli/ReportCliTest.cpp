@@ -448,9 +448,7 @@ TEST_F(ReportCli, GivesUpAfterTheTimeLimitNamingTheDatabaseItWaitedFor)
 {
     test::PgServer &server = test::PgServer::instance();
     const QString hung = QStringLiteral("cli_hung");
-    server.createDatabase(hung);
-    server.loadSchema(hung);
-    server.makeStockStatementsHang(hung);
+    server.createHungStockDatabase(hung);
     const QString settings = settingsFor(server.host(), server.port())
         + QStringLiteral("[DataBase2]\nHost=%1\nPort=%2\nDatabase=%3\nProtocol=postgresql\nUser=%"
                          "4\nPassword=%5\n")
