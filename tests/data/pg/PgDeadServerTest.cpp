@@ -1,7 +1,7 @@
+#include "PgTestDatabase.h"
 #include "data/pg/PgAsyncSession.h"
 #include "data/pg/PgConnectParams.h"
 #include "data/pg/PgConnection.h"
-#include "tests/data/pg/PgTestDatabase.h"
 #include "tests/support/TempDir.h"
 
 #include <QElapsedTimer>
