@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
     try {
-        const std::vector<vetrana::Page> pages = vetrana::PageFile::parse(bytes);
+        const vetrana::PageStore pages = vetrana::PageFile::parse(bytes);
         if (vetrana::PageFile::serialize(pages) != bytes)
             __builtin_trap();
     } catch (const vetrana::Error &) {

@@ -314,15 +314,14 @@ public:
             throw Error(QStringLiteral("a fájl sérült"));
         m_in = body;
     }
-    std::vector<Page> pages()
+    PageStore pages()
     {
         header();
         const quint32 n = count(minPageBytes, std::numeric_limits<quint32>::max(),
                                 QStringLiteral("túl sok oldal"));
-        std::vector<Page> pages;
-        pages.reserve(n);
+        PageStore pages;
         for (quint32 i = 0; i < n; ++i)
-            pages.push_back(page());
+            pages.add(page());
         if (remaining() != 0)
             throw damaged(QStringLiteral("fölösleges bájtok a fájl végén"));
         return pages;
@@ -347,26 +346,26 @@ Error cannotSave(const QString &path, const QString &reason)
 
 } // namespace
 
-QByteArray serialize(const std::vector<Page> &pages)
+QByteArray serialize(const PageStore &pages)
 {
     Writer out;
     out.bytes(magic, sizeof magic);
     out.u32(currentVersion);
     out.u32(quint32(pages.size()));
-    for (const Page &page : pages)
-        out.page(page);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        out.page(pages.page(i));
     QByteArray bytes = out.take();
     bytes.append(QCryptographicHash::hash(bytes, checksumKind));
     return bytes;
 }
 
-std::vector<Page> parse(const QByteArray &bytes)
+PageStore parse(const QByteArray &bytes)
 {
     const PageLimits limits = PageLimits::ofReport();
     return Reader(bytes, limits).pages();
 }
 
-void save(const std::vector<Page> &pages, const QString &path)
+void save(const PageStore &pages, const QString &path)
 {
     const QByteArray bytes = serialize(pages);
     // A file that its own loader would refuse is not worth writing.
@@ -384,7 +383,7 @@ void save(const std::vector<Page> &pages, const QString &path)
                          QStringLiteral("a fájl írása nem sikerült (%1)").arg(file.errorString()));
 }
 
-std::vector<Page> load(const QString &path)
+PageStore load(const QString &path)
 {
     const QFileInfo info(path);
     // Only regular files: opening a pipe or a device could block or never end.

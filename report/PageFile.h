@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/Page.h"
+#include "report/PageStore.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,12 +13,12 @@ namespace vetrana::PageFile {
 // value exactly (doubles bit for bit, colours as 16-bit RGBA, texts as UTF-8). Colours of
 // another colour model than RGB are stored as their RGB equivalent.
 
-QByteArray serialize(const std::vector<Page> &pages);
+QByteArray serialize(const PageStore &pages);
 // Reads what serialize wrote, checking every value; throws vetrana::Error with the reason.
-std::vector<Page> parse(const QByteArray &bytes);
+PageStore parse(const QByteArray &bytes);
 
 // Writes through a temporary file renamed into place, so a failed save leaves the old file.
-void save(const std::vector<Page> &pages, const QString &path);
-std::vector<Page> load(const QString &path);
+void save(const PageStore &pages, const QString &path);
+PageStore load(const QString &path);
 
 } // namespace vetrana::PageFile

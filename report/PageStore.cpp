@@ -106,6 +106,12 @@ template<class T> quint16 indexIn(std::vector<T> &table, const T &value)
 
 } // namespace
 
+PageStore::PageStore(const std::vector<Page> &pages)
+{
+    for (const Page &page : pages)
+        add(page);
+}
+
 void PageStore::add(const Page &page)
 {
     Packer packer(m_packing);
@@ -180,6 +186,15 @@ Page PageStore::page(std::size_t index) const
         }
     }
     return page;
+}
+
+std::vector<Page> PageStore::unpacked() const
+{
+    std::vector<Page> pages;
+    pages.reserve(m_pages.size());
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        pages.push_back(page(i));
+    return pages;
 }
 
 void PageStore::clear()

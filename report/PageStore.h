@@ -16,8 +16,13 @@ namespace vetrana {
 class PageStore
 {
 public:
+    PageStore() = default;
+    explicit PageStore(const std::vector<Page> &pages);
+
     void add(const Page &page);
     Page page(std::size_t index) const;
+    // Every page unpacked, for comparing whole reports.
+    std::vector<Page> unpacked() const;
     std::size_t size() const { return m_pages.size(); }
     bool empty() const { return m_pages.empty(); }
     void clear();

@@ -31,8 +31,9 @@ QPageLayout layoutFor(const QSizeF &sheetMm)
                        orientation, QMarginsF());
 }
 
-// pageAt(i) gives page i, held or unpacked.
-template<class PageAt> void writePdf(std::size_t count, const PageAt &pageAt, const QString &path)
+} // namespace
+
+void exportPdf(const PageStore &pages, const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -42,14 +43,14 @@ template<class PageAt> void writePdf(std::size_t count, const PageAt &pageAt, co
         writer.setResolution(pdfDotsPerInch);
         writer.setCreator(QStringLiteral("Vetrana"));
         writer.setTitle(QStringLiteral("Vetrana"));
-        if (count > 0)
-            writer.setPageLayout(layoutFor(pageAt(0).sheetMm));
+        if (!pages.empty())
+            writer.setPageLayout(layoutFor(pages.page(0).sheetMm));
         QPainter painter;
         if (!painter.begin(&writer))
             throw cannotWrite(path, file.errorString());
         const PagePainter pagePainter(pdfDotsPerInch);
-        for (std::size_t i = 0; i < count; ++i) {
-            const Page &page = pageAt(i);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const Page page = pages.page(i);
             if (i > 0) {
                 writer.setPageLayout(layoutFor(page.sheetMm));
                 writer.newPage();
@@ -60,20 +61,6 @@ template<class PageAt> void writePdf(std::size_t count, const PageAt &pageAt, co
     }
     if (!commitWholeFile(file))
         throw cannotWrite(path, file.errorString());
-}
-
-} // namespace
-
-void exportPdf(const std::vector<Page> &pages, const QString &path)
-{
-    writePdf(
-        pages.size(), [&](std::size_t i) -> const Page & { return pages[i]; }, path);
-}
-
-void exportPdf(const PageStore &pages, const QString &path)
-{
-    writePdf(
-        pages.size(), [&](std::size_t i) { return pages.page(i); }, path);
 }
 
 } // namespace vetrana

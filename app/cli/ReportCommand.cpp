@@ -16,6 +16,7 @@
 #include "report/FontMetricsMeasurer.h"
 #include "report/PageFile.h"
 #include "report/PageSink.h"
+#include "report/PageStore.h"
 #include "report/PdfExport.h"
 #include "report/ReportProducer.h"
 #include "report/ReportTemplate.h"
@@ -55,7 +56,7 @@ public:
     {
     }
 
-    void addPage(Page page) override { m_pages.push_back(std::move(page)); }
+    void addPage(Page page) override { m_pages.add(page); }
     void progress(int percent) override
     {
         if (percent == m_percent)
@@ -65,11 +66,11 @@ public:
     }
     bool cancelled() const override { return InterruptSignals::received() != 0; }
 
-    std::vector<Page> takePages() { return std::move(m_pages); }
+    PageStore takePages() { return std::move(m_pages); }
 
 private:
     ReportConsole &m_console;
-    std::vector<Page> m_pages;
+    PageStore m_pages;
     int m_percent = -1;
 };
 
@@ -93,7 +94,7 @@ private:
     void refresh();
     void writeOutput();
     void writeOutputTo(const QString &path);
-    std::vector<Page> producePages();
+    PageStore producePages();
 
     const ReportArguments &m_arguments;
     ReportConsole &m_console;
@@ -268,7 +269,7 @@ void ReportJob::refresh()
                     .arg(waitedFor.join(QStringLiteral(", "))));
 }
 
-std::vector<Page> ReportJob::producePages()
+PageStore ReportJob::producePages()
 {
     ReportTemplate report(Orientation::Portrait);
     CollectingSink sink(m_console);

@@ -7,6 +7,7 @@
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "report/FontMetricsMeasurer.h"
+#include "report/PageStore.h"
 #include "report/PdfExport.h"
 #include "report/ReportProducer.h"
 #include "report/StockReportRun.h"
@@ -26,10 +27,10 @@ namespace {
 class KeepingSink : public vetrana::PageSink
 {
 public:
-    void addPage(vetrana::Page page) override { pages.push_back(std::move(page)); }
+    void addPage(vetrana::Page page) override { pages.add(page); }
     void progress(int) override { }
 
-    std::vector<vetrana::Page> pages;
+    vetrana::PageStore pages;
 };
 
 int split(const QString &ini, QDate date, const QString &out)

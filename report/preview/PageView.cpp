@@ -34,10 +34,10 @@ void PageView::setBlankSheet(QSizeF sheetMm)
     fitZoom();
 }
 
-void PageView::setPage(const Page *page, ScrollTo where)
+void PageView::setPage(Page page, ScrollTo where)
 {
-    const bool sizeChanged = sheetMm() != (page ? page->sheetMm : m_blankSheetMm);
-    m_page = page;
+    const bool sizeChanged = sheetMm() != page.sheetMm;
+    m_page = std::move(page);
     if (sizeChanged)
         fitZoom();
     if (where == ScrollTo::Top)

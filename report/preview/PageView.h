@@ -5,6 +5,8 @@
 #include <QAbstractScrollArea>
 #include <QSizeF>
 
+#include <optional>
+
 namespace vetrana {
 
 // Shows one page on a grey desk, drawn from its page values at the zoom and at the screen's
@@ -23,7 +25,7 @@ public:
     // The sheet shown while no page exists yet.
     void setBlankSheet(QSizeF sheetMm);
     // The page stays owned by the caller and must live while shown (nullptr: blank sheet).
-    void setPage(const Page *page, ScrollTo where = ScrollTo::Top);
+    void setPage(Page page, ScrollTo where = ScrollTo::Top);
 
     void setZoomMode(ZoomMode mode);
     // A fixed zoom; 1 is the sheet's real size on the screen.
@@ -49,7 +51,7 @@ private:
     void updateScrollBars();
     QRect sheetRect() const;
 
-    const Page *m_page = nullptr;
+    std::optional<Page> m_page;
     QSizeF m_blankSheetMm{210, 297};
     ZoomMode m_mode = ZoomMode::FitWidth;
     double m_zoom = 1;

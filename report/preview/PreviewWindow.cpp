@@ -172,12 +172,10 @@ void PreviewWindow::buildToolBar()
 
 void PreviewWindow::addPage(Page page)
 {
-    m_pages.push_back(std::move(page));
-    // The vector may have moved its pages: show the current one from where it is now.
+    // Pages are kept packed; the view holds its own copy of the page it shows.
+    m_pages.add(page);
     if (m_pages.size() == 1)
-        m_view->setPage(&m_pages.front(), PageView::ScrollTo::Top);
-    else
-        m_view->setPage(&m_pages[m_current], PageView::ScrollTo::Keep);
+        m_view->setPage(std::move(page), PageView::ScrollTo::Top);
     updateStatus();
     updateCommands();
 }
@@ -202,7 +200,7 @@ void PreviewWindow::showPage(int pageNumber, PageView::ScrollTo where)
     if (m_pages.empty())
         return;
     m_current = std::clamp(pageNumber, 1, pageCount()) - 1;
-    m_view->setPage(&m_pages[m_current], where);
+    m_view->setPage(m_pages.page(std::size_t(m_current)), where);
     updateStatus();
     updateCommands();
 }
@@ -323,13 +321,13 @@ void PreviewWindow::savePagesTo(const QString &path, SaveFormat format)
 void PreviewWindow::loadPagesFrom(const QString &path)
 {
     try {
-        std::vector<Page> loaded = PageFile::load(path);
+        PageStore loaded = PageFile::load(path);
         if (loaded.empty())
             throw Error(QStringLiteral("A(z) „%1” nem tartalmaz oldalt").arg(path));
         m_pages = std::move(loaded);
         m_loaded = true;
         m_current = 0;
-        m_view->setPage(&m_pages.front(), PageView::ScrollTo::Top);
+        m_view->setPage(m_pages.page(0), PageView::ScrollTo::Top);
         updateStatus();
         updateCommands();
     } catch (const std::exception &error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/PageSink.h"
+#include "report/PageStore.h"
 #include "report/preview/PageView.h"
 
 #include <QMainWindow>
@@ -53,7 +54,7 @@ public:
     void setProducing(bool producing);
     bool producing() const { return m_producing; }
 
-    const std::vector<Page> &pages() const { return m_pages; }
+    const PageStore &pages() const { return m_pages; }
     int pageCount() const { return int(m_pages.size()); }
     // The page shown, counted from 1; 0 while none exists.
     int currentPage() const { return m_pages.empty() ? 0 : m_current + 1; }
@@ -100,7 +101,7 @@ private:
     Commands m_commands{};
     QLabel *m_progressLabel;
     QLabel *m_pageLabel;
-    std::vector<Page> m_pages;
+    PageStore m_pages;
     int m_current = 0;
     int m_percent = 0;
     bool m_producing = false;

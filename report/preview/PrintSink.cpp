@@ -31,7 +31,7 @@ void PrintSink::addPage(Page page)
     for (int i = 0; i < (collated ? 1 : copies); ++i)
         send(page);
     if (collated && copies > 1)
-        m_inRange.push_back(std::move(page));
+        m_inRange.add(page);
 }
 
 void PrintSink::send(const Page &page)
@@ -67,8 +67,8 @@ bool PrintSink::cancelled() const
 bool PrintSink::finish()
 {
     for (int copy = 1; copy < copiesToRepeat() && !m_inRange.empty(); ++copy) {
-        for (const Page &page : m_inRange)
-            send(page);
+        for (std::size_t i = 0; i < m_inRange.size(); ++i)
+            send(m_inRange.page(i));
     }
     m_inRange.clear();
     if (!m_painter.isActive())

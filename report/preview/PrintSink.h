@@ -1,12 +1,12 @@
 #pragma once
 
 #include "report/PageSink.h"
+#include "report/PageStore.h"
 #include "report/preview/PrinterSettings.h"
 
 #include <QPainter>
 
 #include <functional>
-#include <vector>
 
 class QPrinter;
 
@@ -45,7 +45,7 @@ private:
     int m_pagesSent = 0;
     bool m_failed = false;
     // Kept for collated copies when the printer cannot make copies.
-    std::vector<Page> m_inRange;
+    PageStore m_inRange;
 };
 
 } // namespace vetrana

@@ -55,11 +55,11 @@ QPageLayout::Orientation orientationOf(const QSizeF &sheetMm)
 
 // Hands held pages to the sink one after the other, as a production would, until it cancels;
 // window messages are handled between pages. Returns the failure's text, empty when none.
-QString sendPages(const std::vector<Page> &pages, PageSink &sink)
+QString sendPages(const PageStore &pages, PageSink &sink)
 {
     try {
         for (std::size_t i = 0; i < pages.size() && !sink.cancelled(); ++i) {
-            sink.addPage(pages[i]);
+            sink.addPage(pages.page(i));
             sink.progress(int((i + 1) * 100 / pages.size()));
             QCoreApplication::processEvents();
         }
@@ -228,7 +228,7 @@ void ReportPrinter::printFrom(Session &session)
     prepareForReport(printer, settings);
     const bool loaded = session.window.showsLoadedPages();
     if (loaded)
-        printer.setPageOrientation(orientationOf(session.window.pages().front().sheetMm));
+        printer.setPageOrientation(orientationOf(session.window.pages().page(0).sheetMm));
 
     QProgressDialog progress(QStringLiteral("Nyomtatás…"), QStringLiteral("Mégse"), 0, 100,
                              &session.window, Qt::Dialog | Qt::WindowStaysOnTopHint);

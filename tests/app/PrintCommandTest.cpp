@@ -64,7 +64,7 @@ protected:
 private:
     void collectTexts(const PreviewWindow &preview)
     {
-        for (const Page &page : preview.pages())
+        for (const Page &page : preview.pages().unpacked())
             for (const PageOp &op : page.ops)
                 if (const auto *text = std::get_if<TextOp>(&op))
                     texts << text->text;

@@ -55,9 +55,9 @@ TEST(PageFile, SavedPagesLoadEqualPageByPageWithDoublesBitForBit)
     const test::TempDir dir;
     const std::vector<Page> pages = samplePages();
     const QString path = dir.file(QStringLiteral("lapok.vtp"));
-    PageFile::save(pages, path);
+    PageFile::save(PageStore(pages), path);
 
-    const std::vector<Page> loaded = PageFile::load(path);
+    const std::vector<Page> loaded = PageFile::load(path).unpacked();
     ASSERT_EQ(loaded.size(), pages.size());
     for (std::size_t i = 0; i < pages.size(); ++i)
         EXPECT_EQ(loaded[i], pages[i]) << "page " << i + 1;
@@ -78,7 +78,8 @@ TEST(PageFile, NoPagesRoundTrip)
 TEST(PageFile, ColoursOfAnotherSpecAreKeptAsTheirRgb)
 {
     Page page{QSizeF(210, 297), {FillOp{QRectF(0, 0, 1, 1), QColor::fromHsv(120, 255, 255)}}};
-    const std::vector<Page> loaded = PageFile::parse(PageFile::serialize({page}));
+    const std::vector<Page> loaded
+        = PageFile::parse(PageFile::serialize(PageStore({page}))).unpacked();
     EXPECT_EQ(std::get<FillOp>(loaded[0].ops[0]).color, QColor::fromHsv(120, 255, 255).toRgb());
 }
 
@@ -86,7 +87,7 @@ TEST(PageFile, SaveOverAnExistingFileReplacesIt)
 {
     const test::TempDir dir;
     const QString path = dir.write(QStringLiteral("regi.vtp"), QByteArray(1000, 'x'));
-    PageFile::save({Page{QSizeF(210, 297), {}}}, path);
+    PageFile::save(PageStore({Page{QSizeF(210, 297), {}}}), path);
     EXPECT_EQ(PageFile::load(path).size(), 1u);
 }
 
@@ -95,7 +96,7 @@ TEST(PageFile, SaveIntoAMissingFolderFailsWithAMessageAndWritesNothing)
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("nincs/lapok.vtp"));
     try {
-        PageFile::save(samplePages(), path);
+        PageFile::save(PageStore(samplePages()), path);
         FAIL() << "saved into a missing folder";
     } catch (const Error &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("A(z) „%1” nem menthető").arg(path)))
@@ -109,7 +110,7 @@ TEST(PageFile, SaveRefusesPagesItsLoaderWouldRefuse)
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("nan.vtp"));
     Page page{QSizeF(210, 297), {FillOp{QRectF(std::nan(""), 0, 1, 1), Qt::black}}};
-    EXPECT_THROW(PageFile::save({page}, path), Error);
+    EXPECT_THROW(PageFile::save(PageStore({page}), path), Error);
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -166,7 +167,7 @@ class PageFileCorrupt : public testing::TestWithParam<CorruptCase>
 TEST_P(PageFileCorrupt, LoadRefusesWithAHungarianReason)
 {
     const test::TempDir dir;
-    QByteArray bytes = PageFile::serialize(samplePages());
+    QByteArray bytes = PageFile::serialize(PageStore(samplePages()));
     GetParam().damage(bytes);
     const QString path = dir.write(QStringLiteral("rossz.vtp"), bytes);
     try {
@@ -279,7 +280,7 @@ class PageFileHostile : public testing::TestWithParam<HostilePage>
 
 TEST_P(PageFileHostile, ParseRefusesWhatTheTemplateCannotProduce)
 {
-    const QByteArray bytes = PageFile::serialize({GetParam().make()});
+    const QByteArray bytes = PageFile::serialize(PageStore({GetParam().make()}));
     try {
         PageFile::parse(bytes);
         FAIL() << "a hostile page parsed";
@@ -339,7 +340,7 @@ TEST(PageFile, TheMostAReportPageCanHoldLoadsBack)
     for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
         const std::vector<Page> pages = test::produce(rows, orientation);
         ASSERT_GT(pages.size(), 1u);
-        EXPECT_EQ(PageFile::parse(PageFile::serialize(pages)), pages);
+        EXPECT_EQ(PageFile::parse(PageFile::serialize(PageStore(pages))).unpacked(), pages);
     }
 }
 
@@ -351,15 +352,15 @@ TEST(PageFile, AFileLargerThanAnyRoundLimitLoads)
     for (int i = 0; i < 60; ++i)
         rows.push_back(test::stockRow(1, QString(200, QChar(0x0150)), 1e15, 1e15));
     const Page full = test::produce(rows).front();
-    const qsizetype pageBytes = PageFile::serialize({full}).size();
+    const qsizetype pageBytes = PageFile::serialize(PageStore({full})).size();
     const std::vector<Page> pages(std::size_t(65 * 1024 * 1024 / pageBytes) + 1, full);
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("nagy.vtp"));
-    PageFile::save(pages, path);
+    PageFile::save(PageStore(pages), path);
     ASSERT_GT(QFileInfo(path).size(), 64 * 1024 * 1024);
-    const std::vector<Page> loaded = PageFile::load(path);
+    const PageStore loaded = PageFile::load(path);
     EXPECT_EQ(loaded.size(), pages.size());
-    EXPECT_EQ(loaded.back(), full);
+    EXPECT_EQ(loaded.page(loaded.size() - 1), full);
 }
 
 TEST(PageFile, FilesThatAreNotRegularFilesAreRefusedWithoutOpening)

@@ -77,7 +77,7 @@ protected:
 
 TEST_F(PdfExportTest, PagesLandInThePdfWhereTheLayoutPutsThem)
 {
-    const auto pages = produce(stockRows(1, 60, "Rekesz", 1500));
+    const PageStore pages(produce(stockRows(1, 60, "Rekesz", 1500)));
     const QString path = dir.file("report.pdf");
     exportPdf(pages, path);
 
@@ -130,7 +130,7 @@ TEST_F(PdfExportTest, PagesLandInThePdfWhereTheLayoutPutsThem)
 TEST_F(PdfExportTest, LandscapePagesGetALandscapeSheet)
 {
     const QString path = dir.file("landscape.pdf");
-    exportPdf(produce(stockRows(1, 3, "Rekesz"), Orientation::Landscape), path);
+    exportPdf(PageStore(produce(stockRows(1, 3, "Rekesz"), Orientation::Landscape)), path);
     QProcess info;
     info.start("pdfinfo", {path});
     ASSERT_TRUE(info.waitForFinished(60000));
@@ -148,7 +148,7 @@ TEST_F(PdfExportTest, LandscapePagesGetALandscapeSheet)
 
 TEST_F(PdfExportTest, UnwritableFileThrowsAndLeavesNothingBehind)
 {
-    const auto pages = produce({});
+    const PageStore pages(produce({}));
     const QString intoMissingFolder = dir.file("missing/report.pdf");
     try {
         exportPdf(pages, intoMissingFolder);
@@ -164,7 +164,7 @@ TEST_F(PdfExportTest, UnwritableFileThrowsAndLeavesNothingBehind)
 TEST_F(PdfExportTest, ReplacesAnExistingFileWhole)
 {
     const QString path = dir.write("old.pdf", "not a pdf");
-    exportPdf(produce({}), path);
+    exportPdf(PageStore(produce({})), path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");

@@ -53,11 +53,11 @@ TEST(SaveFileCommit, AnOutputThatCannotBeWrittenWholeFailsAndLeavesTheOldFile)
     } writers[] = {
         {"zaras.vtp",
          [&](const QString &path) {
-             PageFile::save(pages, path);
+             PageFile::save(PageStore(pages), path);
          }},
         {"zaras.pdf",
          [&](const QString &path) {
-             exportPdf(pages, path);
+             exportPdf(PageStore(pages), path);
          }},
         {"zaras.xlsx",
          [&](const QString &path) {

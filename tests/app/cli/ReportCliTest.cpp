@@ -246,7 +246,7 @@ TEST_F(ReportCli, WritesPagesThatLoadBack)
 {
     const Result result = report("zaras.vtp");
     ASSERT_EQ(result.exitCode, 0) << show(result);
-    const std::vector<Page> pages = PageFile::load(m_dir.file("zaras.vtp"));
+    const std::vector<Page> pages = PageFile::load(m_dir.file("zaras.vtp")).unpacked();
     ASSERT_EQ(pages.size(), 1u);
     QStringList texts;
     for (const PageOp &op : pages.front().ops)

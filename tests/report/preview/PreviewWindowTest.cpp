@@ -110,7 +110,7 @@ TEST_F(PreviewWindowTest, PagesAppearOneByOneWhileProducedAndEqualAHeadlessProdu
     std::vector<Page> shown;
     QString finalStatus;
     withFinishedPreview(report, rows, [&](PreviewWindow &window) {
-        shown = window.pages();
+        shown = window.pages().unpacked();
         finalStatus = statusText(window);
     });
     watch.stop();
@@ -305,7 +305,7 @@ TEST_F(PreviewWindowTest, SavedPagesLoadBackIntoAnotherPreviewEqualPageByPage)
     MemoryRowSource december = test::twoGroups(100, 20);
     std::vector<Page> saved;
     withFinishedPreview(report, december, [&](PreviewWindow &window) {
-        saved = window.pages();
+        saved = window.pages().unpacked();
         window.savePagesTo(path, PreviewWindow::SaveFormat::Pages);
     });
     ASSERT_EQ(saved.size(), 3u);
@@ -314,7 +314,7 @@ TEST_F(PreviewWindowTest, SavedPagesLoadBackIntoAnotherPreviewEqualPageByPage)
     withFinishedPreview(report, other, [&](PreviewWindow &window) {
         window.showPage(1);
         window.loadPagesFrom(path);
-        EXPECT_EQ(window.pages(), saved);
+        EXPECT_EQ(window.pages().unpacked(), saved);
         EXPECT_EQ(window.currentPage(), 1);
         QTest::keyClick(window.view(), Qt::Key_End);
         EXPECT_EQ(window.currentPage(), 3);
@@ -344,20 +344,20 @@ TEST_F(PreviewWindowTest, ACorruptFileShowsTheErrorBoxAndLeavesThePreviewAsItWas
     const test::TempDir dir;
     const TextOp text{QStringLiteral("Vetrana"), FontSpec{QStringLiteral("Arial"), 14, true},
                       Qt::black, QPointF(105, 11.59), TextOp::Align::Center};
-    QByteArray bytes = PageFile::serialize({Page{QSizeF(210, 297), {text}}});
+    QByteArray bytes = PageFile::serialize(PageStore({Page{QSizeF(210, 297), {text}}}));
     bytes.chop(3);
     const QString path = dir.write(QStringLiteral("csonka.vtp"), bytes);
     MemoryRowSource rows = test::twoGroups(100, 20);
     withFinishedPreview(report, rows, [&](PreviewWindow &window) {
         window.showPage(2);
-        const std::vector<Page> before = window.pages();
+        const std::vector<Page> before = window.pages().unpacked();
         const test::SeenMessage seen
             = test::acceptMessageBoxDuring([&] { window.loadPagesFrom(path); });
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
         EXPECT_EQ(
             seen.text.toStdString(),
             QStringLiteral("A(z) „%1” nem tölthető be: a fájl sérült.").arg(path).toStdString());
-        EXPECT_EQ(window.pages(), before);
+        EXPECT_EQ(window.pages().unpacked(), before);
         EXPECT_EQ(window.currentPage(), 2);
     });
 }

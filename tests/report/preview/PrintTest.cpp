@@ -109,10 +109,10 @@ protected:
     PrintedJob printFromPreview(MemoryRowSource &rows, std::vector<Page> *shown = nullptr)
     {
         test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
-            const std::vector<Page> before = window.pages();
+            const std::vector<Page> before = window.pages().unpacked();
             const int page = window.currentPage();
             window.commands().print->trigger();
-            EXPECT_EQ(window.pages(), before) << "printing changed the preview";
+            EXPECT_EQ(window.pages().unpacked(), before) << "printing changed the preview";
             EXPECT_EQ(window.currentPage(), page);
             EXPECT_TRUE(window.isVisible());
             if (shown)
@@ -226,7 +226,7 @@ TEST_F(PrintTest, APrintAMinuteLaterShowsTheLaterTimeWithTheSameRows)
     const QDateTime later = opened.addSecs(60);
     std::vector<Page> shown;
     test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
-        shown = window.pages();
+        shown = window.pages().unpacked();
         clock.set(later);
         window.commands().print->trigger();
     });
@@ -262,7 +262,7 @@ TEST_F(PrintTest, CancelStopsBeforeTheNextRowAndThePagesDoneStillPrint)
     });
     std::vector<Page> shown;
     test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
-        shown = window.pages();
+        shown = window.pages().unpacked();
         watch.start();
         window.commands().print->trigger();
         watch.stop();
@@ -487,7 +487,7 @@ TEST_F(PrintTest, PreviewPrintAndPdfHoldTheSameTextsLineByLineWhereTheScreenMeas
     std::vector<Page> shown;
     test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
         ASSERT_EQ(window.logicalDpiY(), 96);
-        shown = window.pages();
+        shown = window.pages().unpacked();
         window.savePagesTo(pdf, PreviewWindow::SaveFormat::Pdf);
         window.commands().print->trigger();
     });
@@ -524,9 +524,9 @@ TEST_F(PrintTest, LoadedPagesPrintAsShownWithTheStoredRangeLimitedToTheirCount)
         std::vector<Page> shown;
         test::withFinishedPreview(report, december, [&](PreviewWindow &window) {
             window.loadPagesFrom(path);
-            shown = window.pages();
+            shown = window.pages().unpacked();
             window.commands().print->trigger();
-            EXPECT_EQ(window.pages(), shown);
+            EXPECT_EQ(window.pages().unpacked(), shown);
         });
         return std::make_pair(shown, takePrintedJob());
     };
