@@ -565,5 +565,66 @@ TEST_F(ReportCli, AnOutputNameThatIsNotUtf8IsWrittenUnderItsOwnBytes)
         QDir(m_dir.path()).entryList({".vetrana-report-*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// A psql session that holds the movements table locked, so a refresh waits on it.
+class TableLock
+{
+public:
+    TableLock()
+    {
+        const test::PgServer &server = test::PgServer::instance();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PGPASSWORD", server.superuserPassword());
+        m_psql.setProcessEnvironment(environment);
+        m_psql.start("psql",
+                     {"-X", "-q", "-h", server.host(), "-p", QString::number(server.port()), "-U",
+                      server.superuser(), "-d", stockDatabase});
+        m_psql.write("BEGIN; LOCK TABLE raktar_mozgas IN ACCESS EXCLUSIVE MODE; "
+                     "SELECT 'locked';\n");
+        while (!m_psql.readAllStandardOutput().contains("locked"))
+            EXPECT_TRUE(m_psql.waitForReadyRead(10000));
+    }
+    ~TableLock()
+    {
+        m_psql.write("ROLLBACK;\n\\q\n");
+        m_psql.closeWriteChannel();
+        m_psql.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_psql;
+};
+
+// SIGINT and SIGTERM end a run while it waits for a database: no output, no scratch folder,
+// exit status 1.
+TEST_F(ReportCli, ASignalEndsTheRunWithoutOutputOrScratchFolder)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const TableLock lock;
+        QDir().mkpath(runtimeFolder());
+        ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0700);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
+        environment.insert("LC_ALL", "hu_HU.UTF-8");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        const QString out = m_dir.file("zaras.pdf");
+        process.start(m_program, {"--ini", serverSettings(), "--out", out});
+        ASSERT_TRUE(process.waitForStarted());
+        const QDir scratch(runtimeFolder() + "/vetrana");
+        for (int i = 0; i < 200 && scratch.entryList({"vetrana-report-*"}, QDir::Dirs).isEmpty();
+             ++i)
+            QThread::msleep(50);
+        ASSERT_FALSE(scratch.entryList({"vetrana-report-*"}, QDir::Dirs).isEmpty());
+        QThread::msleep(300);
+        ::kill(pid_t(process.processId()), signal);
+        EXPECT_TRUE(process.waitForFinished(5000)) << signal;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(process.exitCode(), 1) << signal;
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("megszakítva"));
+        EXPECT_FALSE(QFileInfo::exists(out)) << signal;
+        EXPECT_EQ(scratch.entryList({"vetrana-report-*"}, QDir::Dirs), QStringList()) << signal;
+    }
+}
+
 } // namespace
 } // namespace vetrana
