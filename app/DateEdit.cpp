@@ -29,7 +29,7 @@ DateEdit::DateEdit(QWidget *parent)
     , m_layout(ShortDateLayout::forLocale(locale()))
 {
     setInputMask(m_layout.inputMask());
-    auto *dropDown = new QAction(QIcon(QStringLiteral(":/icons/dropdown.svg")),
+    auto *dropDown = new QAction(QIcon(QStringLiteral(":/icons/dropdown.png")),
                                  QStringLiteral("Naptár"), this);
     dropDown->setObjectName(QStringLiteral("dropDown"));
     connect(dropDown, &QAction::triggered, this, &DateEdit::openCalendar);

@@ -11,13 +11,13 @@ QString IconList::path(int position) const
 {
     switch (position) {
     case Printer:
-        return QStringLiteral(":/icons/printer.svg");
+        return QStringLiteral(":/icons/printer.png");
     case Help:
-        return QStringLiteral(":/icons/help.svg");
+        return QStringLiteral(":/icons/help.png");
     case Refresh:
-        return QStringLiteral(":/icons/refresh.svg");
+        return QStringLiteral(":/icons/refresh.png");
     case Power:
-        return QStringLiteral(":/icons/power.svg");
+        return QStringLiteral(":/icons/power.png");
     default:
         return {};
     }

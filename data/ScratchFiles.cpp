@@ -2,19 +2,14 @@
 
 #include "data/Error.h"
 #include "data/ScratchTable.h"
-#include "data/local/FolderLock.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
+#include "data/platform/FolderLock.h"
+#include "data/platform/PrivateFolder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vetrana {
 
@@ -22,47 +17,12 @@ namespace {
 
 const QString folderName = QStringLiteral("vetrana");
 
-// 0 or the errno of the failure; missing parents are made too, each private.
-int makeDirectory(const QString &path)
-{
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST)
-        return 0;
-    if (errno != ENOENT)
-        return errno;
-    const QString parent = QFileInfo(path).path();
-    if (parent == path)
-        return ENOENT;
-    if (const int error = makeDirectory(parent))
-        return error;
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST ? 0 : errno;
-}
-
-// 0 when the path is a directory of this user, not a link, open to nobody else (its mode is
-// narrowed to 0700 when it is wider); otherwise the errno that tells why it is refused.
-int makePrivate(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info = {};
-    if (::lstat(native.constData(), &info) != 0)
-        return errno;
-    if (!S_ISDIR(info.st_mode))
-        return ENOTDIR;
-    if (info.st_uid != ::geteuid())
-        return EPERM;
-    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return errno;
-    return 0;
-}
-
-// 0 and the folder's path, or the errno of the failure.
+// 0 and the folder's path, or the system's error code of the failure.
 int tryPrivateFolderIn(const QString &base, QString &folder)
 {
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        return ENOENT;
-    const QString path = QDir(base).absoluteFilePath(folderName);
-    if (const int error = makeDirectory(path))
-        return error;
-    if (const int error = makePrivate(path))
+    const QString path
+        = QDir::isRelativePath(base) ? QString() : QDir::cleanPath(base + u'/' + folderName);
+    if (const int error = makePrivateFolder(path))
         return error;
     folder = path + u'/';
     return 0;
@@ -115,10 +75,13 @@ QString privateFolderIn(const QString &base)
 
 QString scratchFolder()
 {
+    const QStringList bases = privateFolderBases();
     QString folder;
-    if (tryPrivateFolderIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), folder) == 0)
-        return folder;
-    return privateFolderIn(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    for (qsizetype i = 0; i + 1 < bases.size(); ++i) {
+        if (tryPrivateFolderIn(bases[i], folder) == 0)
+            return folder;
+    }
+    return privateFolderIn(bases.value(bases.size() - 1));
 }
 
 QStringList scratchFileNames()

@@ -9,8 +9,9 @@ class LocalDatabase;
 class LocalTable;
 
 // The folder of the scratch files, in place of the Windows directory: a folder "vetrana"
-// of the user's own (mode 0700) in the user's runtime folder, else in the user's cache
-// folder; created when missing. Ends in "/". Throws Error with the system's message text
+// of the user's own in the first of the private folder bases where it can be made (the
+// runtime folder, else the cache folder on POSIX; the local application data folder on
+// Windows). Ends in "/". Throws Error with the system's message text
 // when no such folder can be found or made.
 QString scratchFolder();
 // The same below a given folder: base + "/vetrana/".

@@ -9,6 +9,14 @@ namespace vetrana {
 
 namespace {
 
+// Halves away from zero, exactly. std::round of the MinGW runtime adds 0.5 first, which turns
+// 0.49999999999999994 into 1.
+double roundHalfAwayFromZero(double value)
+{
+    const double whole = std::trunc(value);
+    return std::fabs(value - whole) >= 0.5 ? whole + std::copysign(1.0, value) : whole;
+}
+
 // The exact decimal digits of a whole-valued double, without a sign: every double above 2^53 is
 // itself a whole number, so printing it in fixed notation loses nothing.
 std::string_view wholeDigits(double magnitude, std::array<char, 400> &buffer)
@@ -36,7 +44,7 @@ QString formatNumberMask(std::optional<double> value, const QLocale &locale)
 {
     if (!value || !std::isfinite(*value))
         return {};
-    const double rounded = std::round(*value);
+    const double rounded = roundHalfAwayFromZero(*value);
     if (rounded == 0)
         return QStringLiteral("0");
     std::array<char, 400> buffer;

@@ -2,6 +2,7 @@
 #include "app/cli/NativeArguments.h"
 #include "app/cli/ReportCommand.h"
 #include "app/cli/ReportConsole.h"
+#include "data/platform/HeadlessPlatform.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -9,8 +10,8 @@
 int main(int argc, char **argv)
 {
     // Fonts and PDF need a GUI application, never a display: whatever platform the
-    // environment names (one without a display would abort), the tool draws offscreen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // environment names (one without a display would abort), the tool draws without one.
+    qputenv("QT_QPA_PLATFORM", vetrana::headlessPlatform());
     QGuiApplication application(argc, argv);
     QLocale::setDefault(QLocale::system());
     const vetrana::InterruptSignals interrupts;

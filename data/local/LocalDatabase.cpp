@@ -1,43 +1,20 @@
 #include "data/local/LocalDatabase.h"
 
-#include "data/local/FolderLock.h"
 #include "data/local/LocalErrors.h"
 #include "data/local/LocaleCollation.h"
 #include "data/local/SqliteConnection.h"
 #include "data/local/SqliteStatement.h"
+#include "data/platform/FolderLock.h"
+#include "data/platform/PrivateFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vetrana {
 
 namespace {
 
 const QString pathKey = QStringLiteral("path=");
-
-// SQLite would create the file with the umask's mode; the scratch data is the user's alone.
-void createPrivateFileIfMissing(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd
-        = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return;
-        throw localerrors::fileFailure(path, errno);
-    }
-    const int modeResult = ::fchmod(fd, 0600);
-    const int error = errno;
-    ::close(fd);
-    if (modeResult != 0)
-        throw localerrors::fileFailure(path, error);
-}
 
 } // namespace
 

@@ -2,12 +2,11 @@
 
 #include "data/pg/PgConnectParams.h"
 #include "data/pg/PgErrors.h"
+#include "data/platform/SocketWait.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <libpq-fe.h>
-#include <poll.h>
 #include <thread>
 #include <vector>
 
@@ -25,15 +24,6 @@ bool isKnownProtocol(const QString &protocol)
 QString clientEncodingOf(const pg_conn *connection)
 {
     return QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(connection)));
-}
-
-// Waits for the socket to become readable; with a timeout of 0 it only looks.
-bool waitUntilReadable(int socket, int timeoutMs = -1)
-{
-    pollfd watched{socket, POLLIN, 0};
-    int ready;
-    while ((ready = poll(&watched, 1, timeoutMs)) < 0 && errno == EINTR) { }
-    return ready > 0;
 }
 
 // libpq's own reading of the option: whole seconds, a value of 1 counts as 2.

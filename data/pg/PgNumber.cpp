@@ -1,30 +1,38 @@
 #include "data/pg/PgNumber.h"
 
-#include <QByteArray>
-
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
+#include <charconv>
+#include <limits>
+#include <string_view>
 
 namespace vetrana {
 
 namespace {
 
-locale_t cLocale()
+// PostgreSQL writes a numeric as plain digits and a double with a normalised mantissa, so
+// a number beyond double's range is large when its exponent is positive or, without one,
+// when its integer part is not zero.
+bool isLarge(std::string_view digits)
 {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return locale;
+    const std::size_t exponent = digits.find_first_of("eE");
+    if (exponent != std::string_view::npos)
+        return !digits.substr(exponent + 1).starts_with('-');
+    const std::string_view integerPart = digits.substr(0, digits.find('.'));
+    return integerPart.find_first_not_of("-0") != std::string_view::npos;
 }
 
 } // namespace
 
 double parsePgNumber(QByteArrayView text)
 {
-    // strtod_l rounds correctly, reads NaN and Infinity, and saturates on overflow.
-    const QByteArray terminated = text.toByteArray();
-    char *end = nullptr;
-    const double value = strtod_l(terminated.constData(), &end, cLocale());
-    return end == terminated.constData() ? 0.0 : value;
+    // from_chars rounds correctly and reads NaN and Infinity, in no locale.
+    const std::string_view digits(text.data(), static_cast<std::size_t>(text.size()));
+    double value = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        value = isLarge(digits) ? std::numeric_limits<double>::infinity() : 0.0;
+        return digits.starts_with('-') ? -value : value;
+    }
+    return result.ec == std::errc() ? value : 0.0;
 }
 
 } // namespace vetrana

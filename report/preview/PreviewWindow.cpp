@@ -104,7 +104,7 @@ PreviewWindow::PreviewWindow(QSizeF sheetMm, ErrorReporter reportError, QWidget 
 QAction *PreviewWindow::newCommand(const char *name, const QString &icon, const QString &tip,
                                    const QList<QKeySequence> &keys, std::function<void()> run)
 {
-    auto *action = new QAction(QIcon(QStringLiteral(":/preview/%1.svg").arg(icon)), tip, this);
+    auto *action = new QAction(QIcon(QStringLiteral(":/preview/%1.png").arg(icon)), tip, this);
     action->setObjectName(QString::fromLatin1(name));
     action->setToolTip(tip);
     action->setShortcuts(keys);

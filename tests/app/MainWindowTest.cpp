@@ -5,7 +5,7 @@
 #include "app/QtTranslations.h"
 #include "data/ScratchFiles.h"
 #include "data/data.h"
-#include "data/local/FolderLock.h"
+#include "data/platform/FolderLock.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
 #include "data/pg/PgQuery.h"

@@ -2,18 +2,15 @@
 #include "data/IconList.h"
 #include "data/data.h"
 #include "data/pg/PgConnection.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace vetrana {
 namespace {
@@ -21,39 +18,6 @@ namespace {
 const QString database = QStringLiteral("dm_stock");
 const QString user = QStringLiteral("dm_reader");
 const QString password = QStringLiteral("Tit'ok \"9f3\"=;x");
-
-// A TCP port on 127.0.0.1 that is bound but not listening, so a connection to it is
-// refused at once, and that no one else can take while the test runs.
-class ClosedPort
-{
-public:
-    ClosedPort()
-        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto *generic = reinterpret_cast<sockaddr *>(&address);
-        if (m_socket < 0 || ::bind(m_socket, generic, length) != 0
-            || ::getsockname(m_socket, generic, &length) != 0)
-            ADD_FAILURE() << "cannot bind a local port";
-        m_port = ntohs(address.sin_port);
-    }
-    ~ClosedPort()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    ClosedPort(const ClosedPort &) = delete;
-    ClosedPort &operator=(const ClosedPort &) = delete;
-
-    int port() const { return m_port; }
-
-private:
-    int m_socket;
-    int m_port = 0;
-};
 
 struct Slot
 {
@@ -147,10 +111,10 @@ TEST_F(DataModuleTest, OwnsItsNamedParts)
     EXPECT_EQ(dm->connection(0), nullptr);
     EXPECT_EQ(dm->connection(7), nullptr);
     EXPECT_EQ(dm->findChild<IconList *>("ImageListActionIcons"), dm->ImageListActionIcons);
-    EXPECT_EQ(dm->ImageListActionIcons->path(2), ":/icons/printer.svg");
-    EXPECT_EQ(dm->ImageListActionIcons->path(6), ":/icons/help.svg");
-    EXPECT_EQ(dm->ImageListActionIcons->path(7), ":/icons/refresh.svg");
-    EXPECT_EQ(dm->ImageListActionIcons->path(9), ":/icons/power.svg");
+    EXPECT_EQ(dm->ImageListActionIcons->path(2), ":/icons/printer.png");
+    EXPECT_EQ(dm->ImageListActionIcons->path(6), ":/icons/help.png");
+    EXPECT_EQ(dm->ImageListActionIcons->path(7), ":/icons/refresh.png");
+    EXPECT_EQ(dm->ImageListActionIcons->path(9), ":/icons/power.png");
     EXPECT_EQ(dm->ImageListActionIcons->path(3), QString());
     EXPECT_THROW(dm->MainTables[0], std::out_of_range);
     EXPECT_THROW(dm->MainTables[7], std::out_of_range);
@@ -276,6 +240,8 @@ TEST_P(DefaultPortTest, PortTextReachesTheServer)
 {
     const auto [portText, reachesServer] = GetParam();
     const test::PgServer &server = test::PgServer::instance();
+    if (server.socketDir().isEmpty())
+        GTEST_SKIP() << "the server was given in the environment; its socket is elsewhere";
     test::TempDir socketFolder;
     const QString socket
         = QStringLiteral("%1/.s.PGSQL.%2").arg(server.socketDir()).arg(server.port());
@@ -343,7 +309,7 @@ TEST_F(DataModuleTest, ProtocolNamesAreComparedExactly)
 
 TEST_F(DataModuleTest, ClosedPortStopsTheStepAndIsTriedAgainLater)
 {
-    const ClosedPort closed;
+    const test::ClosedPort closed;
     const auto dm = module(sectionText({.number = 1, .port = QString::number(closed.port())})
                            + sectionText({.number = 2}));
     const QString error = createError(*dm);

@@ -2,13 +2,14 @@
 
 #include "data/Error.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextConverters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <string_view>
 
 namespace vetrana {
 namespace {
@@ -110,6 +111,8 @@ class IniFileCases : public ::testing::TestWithParam<IniCase>
 TEST_P(IniFileCases, ReadsValueByPrivateProfileRules)
 {
     const IniCase &c = GetParam();
+    if (c.name == std::string_view("Windows-1250 text"))
+        VETRANA_SKIP_WITHOUT_CENTRAL_EUROPEAN_CONVERTERS();
     test::TempDir dir;
     const IniFile ini = IniFile::read(dir.write("vetrana.ini", c.bytes));
     EXPECT_EQ(ini.value(c.section, c.key), c.expected);
@@ -145,13 +148,6 @@ TEST(IniFile, FolderOfThatNameIsAnError)
 {
     test::TempDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("vetrana.ini"));
-    EXPECT_THROW(IniFile::read(dir.file("vetrana.ini")), Error);
-}
-
-TEST(IniFile, PipeOfThatNameIsAnErrorWithoutWaitingForAWriter)
-{
-    test::TempDir dir;
-    ASSERT_EQ(mkfifo(QFile::encodeName(dir.file("vetrana.ini")).constData(), 0600), 0);
     EXPECT_THROW(IniFile::read(dir.file("vetrana.ini")), Error);
 }
 

@@ -1,44 +1,22 @@
 #include "tests/support/PgServer.h"
 
+#include "tests/support/PgCluster.h"
+
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <libpq-fe.h>
-#include <netinet/in.h>
-#include <pwd.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace vetrana::test {
 
 namespace {
 
-const QString binDir = QStringLiteral("/usr/lib/postgresql/15/bin");
-// The server refuses to run as root; it then runs as this account.
-const char *const serviceAccount = "postgres";
-
 [[noreturn]] void fail(const QString &what)
 {
     throw std::runtime_error(("test server: " + what).toStdString());
-}
-
-bool runningAsRoot()
-{
-    return geteuid() == 0;
 }
 
 QString generatedPassword()
@@ -47,25 +25,6 @@ QString generatedPassword()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()),
                                           bytes.size() / sizeof(quint32));
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
-}
-
-// A port nobody listens on right now; another process may still take it first,
-// so starting the server retries with a new one.
-int freePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        fail("socket() failed");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool ok = bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0;
-    close(fd);
-    if (!ok)
-        fail("no free port on 127.0.0.1");
-    return ntohs(address.sin_port);
 }
 
 QString quotedIdentifier(const QString &name)
@@ -83,191 +42,16 @@ QString quotedLiteral(const QString &text)
 class PgServer::Cluster
 {
 public:
-    Cluster();
-    ~Cluster();
-
-    QString folder;
-    QString password = generatedPassword();
+    QString password;
     int port = 0;
+    std::unique_ptr<PgCluster> own; // null when the server was given
 
     // With utf8 set the statements are read as UTF-8, else in the database's own encoding.
-    void exec(const QString &database, const QByteArray &sql, bool utf8) const;
-
-private:
-    void makeFolder();
-    void startWatchdog();
-    void handFolderToServiceAccount(const QString &path) const;
-    void runTool(const QString &tool, const QStringList &arguments) const;
-    bool tryStart(int candidatePort);
-    void initCluster();
-    void start();
-
-    QString dataDir() const { return folder + "/data"; }
-    QString logFile() const { return folder + "/server.log"; }
-
-    pid_t m_watchdog = -1;
-    int m_watchdogPipe = -1;
+    // The first column of the rows of the last statement.
+    QStringList exec(const QString &database, const QByteArray &sql, bool utf8) const;
 };
 
-PgServer::Cluster::Cluster()
-{
-    makeFolder();
-    startWatchdog();
-    initCluster();
-    start();
-}
-
-// Closing the pipe tells the watchdog to stop the server and remove the folder;
-// a crash of this process closes it just the same.
-PgServer::Cluster::~Cluster()
-{
-    if (m_watchdogPipe >= 0)
-        close(m_watchdogPipe);
-    if (m_watchdog > 0) {
-        int status = 0;
-        while (waitpid(m_watchdog, &status, 0) < 0 && errno == EINTR) { }
-    }
-}
-
-void PgServer::Cluster::makeFolder()
-{
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/vetrana-pg-XXXXXX");
-    if (!mkdtemp(pattern.data()))
-        fail("cannot create a temporary folder");
-    folder = QFile::decodeName(pattern);
-    handFolderToServiceAccount(folder);
-}
-
-void PgServer::Cluster::handFolderToServiceAccount(const QString &path) const
-{
-    if (!runningAsRoot())
-        return;
-    const passwd *account = getpwnam(serviceAccount);
-    if (!account)
-        fail("running as root, but there is no account \"postgres\" to run the server");
-    if (chown(QFile::encodeName(path).constData(), account->pw_uid, account->pw_gid) != 0)
-        fail("cannot hand " + path + " to the account \"postgres\"");
-}
-
-void PgServer::Cluster::startWatchdog()
-{
-    // Waits for end of input, then stops the server at once and removes the folder.
-    static const char script[] = "read -r _\n"
-                                 "d=$1; shift\n"
-                                 "if [ -f \"$d/data/postmaster.pid\" ]; then\n"
-                                 "  \"$@\" stop -D \"$d/data\" -m immediate -w\n"
-                                 "fi\n"
-                                 "rm -rf \"$d\"\n";
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        fail("pipe2() failed");
-
-    QList<QByteArray> arguments{"/bin/sh", "-c", script, "vetrana-pg-watchdog",
-                                QFile::encodeName(folder)};
-    if (runningAsRoot())
-        arguments << "runuser"
-                  << "-u" << serviceAccount << "--";
-    arguments << QFile::encodeName(binDir + "/pg_ctl");
-    std::vector<char *> argv;
-    for (QByteArray &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // Its own session: a signal to this process group must not take the watchdog with it.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    const int rc = posix_spawn(&m_watchdog, "/bin/sh", &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
-    m_watchdogPipe = fds[1];
-    if (rc != 0) {
-        m_watchdog = -1;
-        QDir(folder).removeRecursively();
-        fail("cannot start the watchdog process");
-    }
-}
-
-void PgServer::Cluster::runTool(const QString &tool, const QStringList &arguments) const
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setWorkingDirectory(folder);
-    if (runningAsRoot())
-        process.start(QStringLiteral("runuser"),
-                      QStringList{"-u", serviceAccount, "--", binDir + '/' + tool} + arguments);
-    else
-        process.start(binDir + '/' + tool, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished();
-        fail(tool + " failed: " + QString::fromLocal8Bit(process.readAll()));
-    }
-}
-
-void PgServer::Cluster::initCluster()
-{
-    const QString passwordFile = folder + "/superuser-password";
-    {
-        QFile file(passwordFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(password.toUtf8() + '\n') <= 0)
-            fail("cannot write " + passwordFile);
-    }
-    handFolderToServiceAccount(passwordFile);
-    runTool("initdb",
-            {"--pgdata", dataDir(), "--username", "postgres", "--pwfile", passwordFile, "--auth",
-             "scram-sha-256", "--encoding", "UTF8", "--locale", "C", "--no-sync",
-             "--no-instructions"});
-    QFile::remove(passwordFile);
-
-    QFile config(dataDir() + "/postgresql.conf");
-    if (!config.open(QIODevice::Append))
-        fail("cannot extend postgresql.conf");
-    config.write("listen_addresses = '127.0.0.1'\n"
-                 "unix_socket_directories = '"
-                 + QFile::encodeName(folder)
-                 + "'\n"
-                   "fsync = off\n"
-                   "synchronous_commit = off\n"
-                   "full_page_writes = off\n"
-                   "shared_buffers = 16MB\n"
-                   "max_connections = 40\n");
-}
-
-bool PgServer::Cluster::tryStart(int candidatePort)
-{
-    try {
-        runTool("pg_ctl",
-                {"start", "--wait", "--timeout", "60", "--pgdata", dataDir(), "--log", logFile(),
-                 "-o", "-p " + QString::number(candidatePort)});
-        port = candidatePort;
-        return true;
-    } catch (const std::runtime_error &) {
-        QFile log(logFile());
-        const QByteArray text = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-        if (text.contains("could not bind") || text.contains("could not create any TCP/IP"))
-            return false;
-        fail("the server did not start: " + QString::fromLocal8Bit(text));
-    }
-}
-
-void PgServer::Cluster::start()
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (tryStart(freePort()))
-            return;
-    }
-    fail("no port could be bound after ten tries");
-}
-
-void PgServer::Cluster::exec(const QString &database, const QByteArray &sql, bool utf8) const
+QStringList PgServer::Cluster::exec(const QString &database, const QByteArray &sql, bool utf8) const
 {
     const QByteArray portText = QByteArray::number(port);
     const QByteArray databaseName = database.toUtf8();
@@ -290,10 +74,14 @@ void PgServer::Cluster::exec(const QString &database, const QByteArray &sql, boo
     PGresult *result = PQexec(connection, sql.constData());
     const ExecStatusType status = PQresultStatus(result);
     const QString message = QString::fromUtf8(PQresultErrorMessage(result));
+    QStringList rows;
+    for (int row = 0; status == PGRES_TUPLES_OK && row < PQntuples(result); ++row)
+        rows << QString::fromUtf8(PQgetvalue(result, row, 0));
     PQclear(result);
     PQfinish(connection);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail("on " + database + ": " + message + "while running: " + QString::fromUtf8(sql));
+    return rows;
 }
 
 PgServer &PgServer::instance()
@@ -312,9 +100,34 @@ PgServer &PgServer::instance()
     return *server;
 }
 
+// A server given in the environment is the tests' alone: what an earlier test binary left
+// there is dropped, so that each binary starts on an empty server as with one of its own.
 PgServer::PgServer()
     : m_cluster(std::make_unique<Cluster>())
 {
+    const QString givenPort = qEnvironmentVariable("VETRANA_TEST_PG_PORT");
+    if (givenPort.isEmpty()) {
+        m_cluster->password = generatedPassword();
+        m_cluster->own = PgCluster::start(m_cluster->password);
+        m_cluster->port = m_cluster->own->port();
+        return;
+    }
+    m_cluster->password = qEnvironmentVariable("VETRANA_TEST_PG_PASSWORD");
+    m_cluster->port = givenPort.toInt();
+    const QString postgres = QStringLiteral("postgres");
+    const QStringList databases = m_cluster->exec(
+        postgres,
+        "SELECT datname FROM pg_database WHERE datname NOT IN ('postgres', 'template0', "
+        "'template1')",
+        true);
+    for (const QString &database : databases)
+        exec(postgres, "DROP DATABASE " + quotedIdentifier(database) + " WITH (FORCE)");
+    const QStringList roles = m_cluster->exec(
+        postgres, "SELECT rolname FROM pg_roles WHERE rolname <> 'postgres' AND rolname !~ '^pg_'",
+        true);
+    for (const QString &role : roles)
+        exec(postgres,
+             "DROP OWNED BY " + quotedIdentifier(role) + "; DROP ROLE " + quotedIdentifier(role));
 }
 
 PgServer::~PgServer() = default;
@@ -326,7 +139,7 @@ int PgServer::port() const
 
 QString PgServer::socketDir() const
 {
-    return m_cluster->folder;
+    return m_cluster->own ? m_cluster->own->folder() : QString();
 }
 
 QString PgServer::superuserPassword() const

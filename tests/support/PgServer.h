@@ -6,10 +6,10 @@
 
 namespace vetrana::test {
 
-// A throwaway PostgreSQL cluster, one per test binary, started on first use.
-// It listens on 127.0.0.1 (a free port, password authentication) and on a socket in its
-// own folder. It is stopped and its folder removed when the test binary exits; a watchdog
-// process does the same if the binary crashes or is killed.
+// The PostgreSQL server of a test binary, on 127.0.0.1 with password authentication,
+// started on first use. It is a throwaway cluster of the binary's own (PgCluster), or, where
+// VETRANA_TEST_PG_PORT names the port of a running server (and VETRANA_TEST_PG_PASSWORD the
+// password of its "postgres"), that server, emptied of what earlier binaries left there.
 class PgServer
 {
 public:
@@ -19,7 +19,8 @@ public:
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const;
-    // The folder holding the server's socket (usable as a libpq "host").
+    // The folder holding the server's socket (usable as a libpq "host"); empty for a
+    // server given in the environment, whose socket is not on this system.
     QString socketDir() const;
     QString superuser() const { return QStringLiteral("postgres"); }
     QString superuserPassword() const;

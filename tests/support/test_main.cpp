@@ -1,5 +1,7 @@
 #include VETRANA_TEST_APP_HEADER
 
+#include "data/platform/HeadlessPlatform.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,7 @@ int main(int argc, char **argv)
 {
     // Widgets and painting run without a display; listing the tests must work too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", vetrana::headlessPlatform());
     // The C library falls back to the "C" locale without a word when the one asked for is not
     // installed; tests of the users' locale would then pass without testing it.
     const char *asked = std::getenv("LC_ALL");

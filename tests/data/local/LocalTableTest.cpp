@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace vetrana {
 namespace {
@@ -231,15 +230,6 @@ TEST_F(LocalTableTest, ACommittedTransactionIsInTheFileForTheNextOpening)
     table.open();
     table.close();
     EXPECT_EQ(names("select nev from t order by rowid"), (QStringList{"a", "b"}));
-}
-
-TEST_F(LocalTableTest, TheDataFileIsTheFolderAndTheTableNameAndOnlyTheUserReadsIt)
-{
-    const QString file = dir.path() + "/t.db";
-    EXPECT_EQ(database.tableFilePath("t"), file);
-    struct stat info = {};
-    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(LocalTableTest, ClosingTheDatabaseClosesItsTablesAndQueries)

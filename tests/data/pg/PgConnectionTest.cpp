@@ -3,15 +3,12 @@
 #include "PgTestDatabase.h"
 #include "data/Error.h"
 #include "data/pg/PgConnectParams.h"
+#include "data/platform/SocketWait.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/TempDir.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace vetrana::test {
 namespace {
@@ -25,29 +22,6 @@ QString messageOf(const std::function<void()> &action)
     }
     return QStringLiteral("(no error)");
 }
-
-// A port on 127.0.0.1 that is bound but never listened on, so connecting is refused.
-class ClosedPort
-{
-public:
-    ClosedPort()
-        : m_fd(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~ClosedPort() { close(m_fd); }
-    int port() const { return m_port; }
-
-private:
-    int m_fd;
-    int m_port = 0;
-};
 
 TEST(PgConnection, OpensWithGoodSettingsAndOpeningAgainKeepsTheSession)
 {
@@ -79,7 +53,7 @@ TEST(PgConnection, WrongPasswordFailsWithTheServersTextAndNeverThePassword)
 
 TEST(PgConnection, ClosedPortIsRefusedAndTheConnectionStaysClosed)
 {
-    ClosedPort closed;
+    test::ClosedPort closed;
     auto connection = connectionTo("postgres");
     connection->setPort(closed.port());
     const QString message = messageOf([&] { connection->open(); });
@@ -180,7 +154,7 @@ TEST(PgConnection, EmptySettingsLeaveItToLibpqsDefaults)
     const QString file = folder.write("pgpass", QByteArray("*:*:*:defaults_user:from the file\n"));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const ScopedEnvironment passwordFile("PGPASSFILE", file);
-    const ScopedEnvironment host("PGHOST", server.socketDir());
+    const ScopedEnvironment host("PGHOST", server.host());
     const ScopedEnvironment user("PGUSER", "defaults_user");
 
     PgConnection connection;
@@ -234,8 +208,7 @@ TEST(PgConnection, ResultCanBeCollectedWithoutBlocking)
     connection->sendQuery("SELECT pg_sleep(0.05), 42 AS answer", {});
     int rounds = 0;
     while (connection->isBusy()) {
-        pollfd watched{connection->socketDescriptor(), POLLIN, 0};
-        ASSERT_GE(poll(&watched, 1, -1), 0);
+        waitUntilReadable(connection->socketDescriptor());
         connection->consumeInput();
         ++rounds;
     }

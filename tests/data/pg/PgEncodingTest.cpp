@@ -3,6 +3,7 @@
 #include "data/pg/PgConnection.h"
 #include "data/pg/PgField.h"
 #include "data/pg/PgQuery.h"
+#include "tests/support/TextConverters.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ QStringList namesIn(PgConnection &connection)
 
 TEST(PgEncoding, TextsAreDecodedByTheClientEncodingOfTheDatabase)
 {
+    VETRANA_SKIP_WITHOUT_CENTRAL_EUROPEAN_CONVERTERS();
     for (const char *encoding : {"UTF8", "LATIN2", "WIN1250"}) {
         const QString database = freshDatabase(encoding);
         PgServer::instance().exec(database,
@@ -42,6 +44,7 @@ TEST(PgEncoding, TextsAreDecodedByTheClientEncodingOfTheDatabase)
 
 TEST(PgEncoding, SqlAsciiTextsAreUtf8WhereValidAndWindows1250Otherwise)
 {
+    VETRANA_SKIP_WITHOUT_CENTRAL_EUROPEAN_CONVERTERS();
     const QString database = freshDatabase("SQL_ASCII");
     // ő ű Ő Ű in Windows-1250 are F5 FB D5 DB; the second row is the same in UTF-8.
     PgServer::instance().execBytes(database,
@@ -68,6 +71,7 @@ TEST(PgEncoding, UnreadableClientEncodingIsRefusedWithAClearMessage)
 
 TEST(PgEncoding, StatementIsSentInTheClientEncoding)
 {
+    VETRANA_SKIP_WITHOUT_CENTRAL_EUROPEAN_CONVERTERS();
     const QString database = freshDatabase("LATIN2");
     PgServer::instance().exec(database,
                               "CREATE TABLE t (kod int, nev varchar(200));"

@@ -2,13 +2,14 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace vetrana {
 
-// An exclusive lock on a lock file, held while this object lives (flock, so it ends with
-// the process however that ends). The file is created with mode 0600 when missing and
-// left in place on release.
+// An exclusive lock on a lock file, held while this object lives and ended by the system
+// with the process however that ends (flock on POSIX, LockFileEx on Windows). The file is
+// created open to this user alone when missing and left in place on release.
 class FolderLock
 {
 public:
@@ -21,12 +22,13 @@ public:
     FolderLock &operator=(const FolderLock &) = delete;
 
 private:
-    explicit FolderLock(int fd) noexcept
-        : m_fd(fd)
+    // A file descriptor on POSIX, a HANDLE on Windows.
+    explicit FolderLock(std::intptr_t file) noexcept
+        : m_file(file)
     {
     }
 
-    int m_fd;
+    std::intptr_t m_file;
 };
 
 } // namespace vetrana

@@ -1,4 +1,4 @@
-#include "data/local/FolderLock.h"
+#include "data/platform/FolderLock.h"
 
 #include "data/local/LocalErrors.h"
 
@@ -51,7 +51,7 @@ std::unique_ptr<FolderLock> FolderLock::tryAcquire(const QString &path)
 
 FolderLock::~FolderLock()
 {
-    ::close(m_fd);
+    ::close(static_cast<int>(m_file));
 }
 
 } // namespace vetrana
