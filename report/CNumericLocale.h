@@ -1,6 +1,6 @@
 #pragma once
 
-#include <locale.h>
+#include <memory>
 
 namespace vetrana {
 
@@ -19,8 +19,10 @@ public:
     CNumericLocale &operator=(const CNumericLocale &) = delete;
 
 private:
-    locale_t m_numericC;
-    locale_t m_previous;
+    // What the constructor changed, kept to be put back (report/platform/ has a POSIX side,
+    // with uselocale, and a Windows side, with a locale of the thread's own).
+    struct Saved;
+    std::unique_ptr<Saved> m_saved;
 };
 
 } // namespace vetrana

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <locale.h>
 
 namespace vetrana {
 
@@ -28,16 +29,23 @@ locale_t numericCOf(locale_t current)
 
 } // namespace
 
-CNumericLocale::CNumericLocale()
-    : m_numericC(numericCOf(uselocale(locale_t(nullptr))))
-    , m_previous(uselocale(m_numericC))
+struct CNumericLocale::Saved
 {
+    locale_t numericC;
+    locale_t previous;
+};
+
+CNumericLocale::CNumericLocale()
+    : m_saved(std::make_unique<Saved>())
+{
+    m_saved->numericC = numericCOf(uselocale(locale_t(nullptr)));
+    m_saved->previous = uselocale(m_saved->numericC);
 }
 
 CNumericLocale::~CNumericLocale()
 {
-    uselocale(m_previous);
-    freelocale(m_numericC);
+    uselocale(m_saved->previous);
+    freelocale(m_saved->numericC);
 }
 
 } // namespace vetrana
