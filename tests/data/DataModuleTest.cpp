@@ -333,7 +333,7 @@ TEST_F(DataModuleTest, ClosedPortStopsTheStepAndIsTriedAgainLater)
 
 TEST_F(DataModuleTest, SlotsBeforeTheFirstFailingOneStayOpenThoseAfterItUnconfigured)
 {
-    const ClosedPort closed;
+    const test::ClosedPort closed;
     const auto dm
         = module(sectionText({.number = 1}) + sectionText({.number = 2})
                  + sectionText({.number = 3, .port = QString::number(closed.port())})
