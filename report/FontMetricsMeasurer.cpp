@@ -30,6 +30,7 @@ std::unique_ptr<FontMetricsMeasurer> &sharedLayoutMeasurer()
 FontMetricsMeasurer::FontMetricsMeasurer(int dotsPerInch)
     : m_dotsPerInch(dotsPerInch)
     , m_device(deviceAt(dotsPerInch))
+    , m_logicalDpi(m_device.logicalDpiX())
 {
 }
 
@@ -57,7 +58,7 @@ const MeasuredFont &FontMetricsMeasurer::measured(const FontSpec &font) const
 
 double FontMetricsMeasurer::toMm(double devicePixels) const
 {
-    return devicePixels * mmPerInch / m_device.logicalDpiX();
+    return devicePixels * mmPerInch / m_logicalDpi;
 }
 
 const FontMetricsMeasurer &layoutMeasurer()

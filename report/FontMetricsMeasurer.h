@@ -34,6 +34,8 @@ private:
     int m_dotsPerInch;
     // A paint device of the resolution, so the metrics are those of that resolution.
     QImage m_device;
+    // The device's dots per inch, kept because asking the device is a call through its class.
+    int m_logicalDpi;
     mutable std::vector<std::pair<FontSpec, std::unique_ptr<MeasuredFont>>> m_fonts;
 };
 

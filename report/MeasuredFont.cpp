@@ -19,7 +19,7 @@ MeasuredFont::MeasuredFont(const QFont &font, const QPaintDevice *device)
     m_advances.fill(unknown);
 }
 
-bool MeasuredFont::isPlain(char16_t c)
+inline bool MeasuredFont::isPlain(char16_t c)
 {
     // The soft hyphen is the one character of the range that the shaper treats by context.
     return c >= firstPlain && c < plainEnd && (c < 0x7f || c >= 0xa0) && c != 0xad;
@@ -34,29 +34,39 @@ bool MeasuredFont::isPlain(QStringView text)
     return true;
 }
 
-double MeasuredFont::advance(char16_t c) const
+// Known advances and pairs are looked up inline; asking the shaper is the rare way out.
+inline double MeasuredFont::advance(char16_t c) const
 {
-    double &known = m_advances[c - firstPlain];
-    if (std::isnan(known))
-        known = m_metrics.horizontalAdvance(QChar(c));
-    return known;
+    const double known = m_advances[c - firstPlain];
+    return std::isnan(known) ? measureAdvance(c) : known;
 }
 
-double MeasuredFont::kerning(char16_t left, char16_t right) const
+double MeasuredFont::measureAdvance(char16_t c) const
+{
+    return m_advances[c - firstPlain] = m_metrics.horizontalAdvance(QChar(c));
+}
+
+inline double MeasuredFont::kerning(char16_t left, char16_t right) const
+{
+    if (m_kerning) {
+        const float known = m_kerning[(left - firstPlain) * plainCount + (right - firstPlain)];
+        if (!std::isnan(known))
+            return known;
+    }
+    return measureKerning(left, right);
+}
+
+double MeasuredFont::measureKerning(char16_t left, char16_t right) const
 {
     if (!m_kerning) {
         m_kerning = std::make_unique<float[]>(plainCount * plainCount);
         std::fill_n(m_kerning.get(), plainCount * plainCount,
                     std::numeric_limits<float>::quiet_NaN());
     }
-    float &known = m_kerning[(left - firstPlain) * plainCount + (right - firstPlain)];
-    if (std::isnan(known)) {
-        const QChar pair[] = {QChar(left), QChar(right)};
-        // Kerning is a few 64ths of a pixel, which a float holds exactly.
-        known = static_cast<float>(m_metrics.horizontalAdvance(QString(pair, 2)) - advance(left)
-                                   - advance(right));
-    }
-    return known;
+    const QChar pair[] = {QChar(left), QChar(right)};
+    // Kerning is a few 64ths of a pixel, which a float holds exactly.
+    return m_kerning[(left - firstPlain) * plainCount + (right - firstPlain)] = static_cast<float>(
+               m_metrics.horizontalAdvance(QString(pair, 2)) - advance(left) - advance(right));
 }
 
 double MeasuredFont::width(QStringView text) const

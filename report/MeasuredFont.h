@@ -41,6 +41,8 @@ private:
     static bool isPlain(char16_t c);
     double advance(char16_t c) const;
     double kerning(char16_t left, char16_t right) const;
+    double measureAdvance(char16_t c) const;
+    double measureKerning(char16_t left, char16_t right) const;
 
     QFontMetricsF m_metrics;
     double m_lineSpacing;

@@ -48,12 +48,15 @@ QString leadingCharactersThatFit(const QString &word, double widthMm, const Font
     return firstTooWide == ends.begin() ? QString() : word.left(*(firstTooWide - 1));
 }
 
-QStringList wrapLine(const QString &line, double widthMm, const FontSpec &font,
-                     const TextMeasurer &measurer)
+// Appends the line's wrapped lines to the box's lines, so a line that fits costs no list of its
+// own.
+void wrapLine(const QString &line, double widthMm, const FontSpec &font,
+              const TextMeasurer &measurer, QStringList &lines)
 {
-    if (measurer.widthMm(line, font) <= widthMm)
-        return {line};
-    QStringList lines;
+    if (measurer.widthMm(line, font) <= widthMm) {
+        lines.append(line);
+        return;
+    }
     QString current;
     for (const QString &word : wordsOf(line)) {
         if (!current.isEmpty() && measurer.widthMm(current + word, font) <= widthMm) {
@@ -68,7 +71,6 @@ QStringList wrapLine(const QString &line, double widthMm, const FontSpec &font,
     }
     if (!current.isEmpty())
         lines.append(current);
-    return lines;
 }
 
 } // namespace
@@ -84,7 +86,7 @@ BoxText layOutBoxText(const QString &text, const QSizeF &boxMm, bool autoSize, c
             result.lines.append(line);
             result.widthMm = std::max(result.widthMm, measurer.widthMm(line, font));
         } else {
-            result.lines.append(wrapLine(line, boxMm.width(), font, measurer));
+            wrapLine(line, boxMm.width(), font, measurer, result.lines);
         }
     };
     // Most texts are one line, laid out without splitting.
