@@ -89,8 +89,11 @@ BoxText layOutBoxText(const QString &text, const QSizeF &boxMm, bool autoSize, c
             wrapLine(line, boxMm.width(), font, measurer, result.lines);
         }
     };
-    // Most texts are one line, laid out without splitting.
-    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+    // Most texts are one line, laid out without splitting; one look at each character tells.
+    const bool breaksLines = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    });
+    if (breaksLines) {
         for (const QString &line : splitAtCarriageReturns(text))
             layOutLine(line);
     } else {
