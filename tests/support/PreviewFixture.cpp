@@ -56,18 +56,13 @@ void soon(std::function<void()> action)
 SeenMessage acceptMessageBoxDuring(const std::function<void()> &call)
 {
     SeenMessage seen;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.text = box->text();
-        seen.icon = box->icon();
-        box->accept();
-    });
-    poll.start();
-    call();
+    answerModalDuring<QMessageBox>(
+        [&](QMessageBox &box) {
+            seen.text = box.text();
+            seen.icon = box.icon();
+            box.accept();
+        },
+        call);
     return seen;
 }
 

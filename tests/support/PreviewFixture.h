@@ -6,7 +6,9 @@
 #include "report/preview/PreviewWindow.h"
 #include "report/preview/ReportPrinter.h"
 
+#include <QApplication>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -25,6 +27,22 @@ void withFinishedPreview(ReportPrinter &report, RowSource &rows,
                          const std::function<void(PreviewWindow &)> &body,
                          ReportProducer::BeforePrint hook = subtitleHook(),
                          QDate settlementDate = {});
+
+// Answers each modal window of type Dialog that is open while the call runs, from that
+// window's own event loop.
+template<typename Dialog>
+void answerModalDuring(const std::function<void(Dialog &)> &answer,
+                       const std::function<void()> &call)
+{
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget()))
+            answer(*dialog);
+    });
+    poll.start();
+    call();
+}
 
 // Runs action soon, from the event loop of whatever modal window is open by then.
 void soon(std::function<void()> action);

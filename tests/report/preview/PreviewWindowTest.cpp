@@ -376,18 +376,13 @@ TEST_F(PreviewWindowTest, GoToPageShowsTheRangeAndRefusesANumberOutsideIt)
             SCOPED_TRACE(c.typed);
             test::MessageBoxCatcher boxes;
             QString label;
-            QTimer answer;
-            answer.setInterval(0);
-            QObject::connect(&answer, &QTimer::timeout, [&] {
-                auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-                if (!dialog)
-                    return;
-                label = dialog->labelText();
-                dialog->setIntValue(c.typed);
-                dialog->accept();
-            });
-            answer.start();
-            window.commands().goToPage->trigger();
+            test::answerModalDuring<QInputDialog>(
+                [&](QInputDialog &dialog) {
+                    label = dialog.labelText();
+                    dialog.setIntValue(c.typed);
+                    dialog.accept();
+                },
+                [&] { window.commands().goToPage->trigger(); });
             EXPECT_EQ(label, QStringLiteral("Oldalszám (1–5):"));
             EXPECT_EQ(window.currentPage(), c.expectedPage);
             if (c.typed > 5) {
@@ -461,18 +456,13 @@ TEST_P(PreviewSaveDialog, TheEndingTypedOrElseTheFileTypeChosenDecidesTheFormat)
         report, rows,
         [&](PreviewWindow &window) {
             QStringList filters;
-            QTimer answer;
-            answer.setInterval(0);
-            QObject::connect(&answer, &QTimer::timeout, [&] {
-                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-                if (!dialog)
-                    return;
-                filters = dialog->nameFilters();
-                answerSaveDialog(*dialog, QString::fromUtf8(GetParam().filterStart),
-                                 dir.file(QString::fromUtf8(GetParam().typed)));
-            });
-            answer.start();
-            window.commands().savePages->trigger();
+            test::answerModalDuring<QFileDialog>(
+                [&](QFileDialog &dialog) {
+                    filters = dialog.nameFilters();
+                    answerSaveDialog(dialog, QString::fromUtf8(GetParam().filterStart),
+                                     dir.file(QString::fromUtf8(GetParam().typed)));
+                },
+                [&] { window.commands().savePages->trigger(); });
             EXPECT_EQ(filters.size(), 3);
         },
         test::subtitleHook(), QDate(2026, 12, 18));
@@ -543,18 +533,13 @@ TEST_F(PreviewWindowTest, TheSaveDialogOpensInTheDocumentsFolderWithANameOfTheDa
     withFinishedPreview(
         report, rows,
         [&](PreviewWindow &window) {
-            QTimer answer;
-            answer.setInterval(0);
-            QObject::connect(&answer, &QTimer::timeout, [&] {
-                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-                if (!dialog)
-                    return;
-                folder = dialog->directory().absolutePath();
-                suggested = dialog->selectedFiles();
-                dialog->reject();
-            });
-            answer.start();
-            window.commands().savePages->trigger();
+            test::answerModalDuring<QFileDialog>(
+                [&](QFileDialog &dialog) {
+                    folder = dialog.directory().absolutePath();
+                    suggested = dialog.selectedFiles();
+                    dialog.reject();
+                },
+                [&] { window.commands().savePages->trigger(); });
         },
         test::subtitleHook(), QDate(2026, 11, 30));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
