@@ -1,6 +1,7 @@
 #include "data/IniFile.h"
 
 #include "data/Error.h"
+#include "data/platform/TextConverter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +30,7 @@ QString decode(QByteArray bytes)
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder windows1250("windows-1250");
-    return windows1250(bytes);
+    return TextConverter("windows-1250").decode(bytes);
 }
 
 QString unquoted(const QString &value)

@@ -3,13 +3,14 @@
 #include "data/pg/PgErrors.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 namespace vetrana {
 
 namespace {
 
-// PostgreSQL's names of the encodings that differ from the names the decoders know.
-QByteArray decoderName(const QString &clientEncoding)
+// PostgreSQL's names of the encodings that differ from the names the converters know.
+QByteArray converterName(const QString &clientEncoding)
 {
     static const QHash<QString, QByteArray> names{
         {"UTF8", "UTF-8"},
@@ -53,25 +54,18 @@ QByteArray decoderName(const QString &clientEncoding)
     return names.value(clientEncoding);
 }
 
-QStringDecoder utf8Decoder()
+TextConverter windows1250Converter()
 {
-    return QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-}
-
-QStringDecoder windows1250Decoder()
-{
-    return QStringDecoder("windows-1250", QStringConverter::Flag::Stateless);
+    return TextConverter("windows-1250");
 }
 
 // UTF-8 where the bytes are valid UTF-8, otherwise Windows-1250.
-QString decodeUtf8OrWindows1250(QStringDecoder &utf8, QStringDecoder &windows1250,
-                                QByteArrayView bytes)
+QString decodeUtf8OrWindows1250(const TextConverter &windows1250, QByteArrayView bytes)
 {
-    utf8.resetState();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    windows1250.resetState();
     return windows1250.decode(bytes);
 }
 
@@ -80,45 +74,35 @@ QString decodeUtf8OrWindows1250(QStringDecoder &utf8, QStringDecoder &windows125
 PgTextCodec::PgTextCodec(const QString &clientEncoding)
     : m_clientEncoding(clientEncoding)
     , m_sqlAscii(clientEncoding == QLatin1String("SQL_ASCII"))
+    , m_converter(m_sqlAscii ? QByteArray("UTF-8") : converterName(clientEncoding))
 {
-    if (m_sqlAscii) {
-        m_decoder = utf8Decoder();
-        m_fallbackDecoder = windows1250Decoder();
-        m_encoder = QStringEncoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-        return;
-    }
-    const QByteArray name = decoderName(clientEncoding);
-    m_decoder = QStringDecoder(name.constData(), QStringConverter::Flag::Stateless);
-    m_encoder = QStringEncoder(name.constData(), QStringConverter::Flag::Stateless);
-    if (name.isEmpty() || !m_decoder.isValid() || !m_encoder.isValid())
+    if (!m_converter.isValid())
         throw pgerrors::sqlError("the client encoding " + clientEncoding
                                  + " cannot be read by this program");
+    if (m_sqlAscii)
+        m_fallbackConverter = windows1250Converter();
 }
 
 QString PgTextCodec::decode(QByteArrayView bytes) const
 {
     if (m_sqlAscii)
-        return decodeUtf8OrWindows1250(m_decoder, m_fallbackDecoder, bytes);
-    m_decoder.resetState();
-    return m_decoder.decode(bytes);
+        return decodeUtf8OrWindows1250(m_fallbackConverter, bytes);
+    return m_converter.decode(bytes);
 }
 
 std::optional<QByteArray> PgTextCodec::encode(const QString &text) const
 {
-    m_encoder.resetState();
-    QByteArray bytes = m_encoder.encode(text);
+    std::optional<QByteArray> bytes = m_converter.encode(text);
     // Some encoders put a substitute in place of a character they cannot carry without
     // reporting it; reading the bytes back shows it.
-    if (m_encoder.hasError() || decode(bytes) != text)
+    if (!bytes || decode(*bytes) != text)
         return std::nullopt;
     return bytes;
 }
 
 QString PgTextCodec::decodeMessage(QByteArrayView bytes)
 {
-    QStringDecoder utf8 = utf8Decoder();
-    QStringDecoder windows1250 = windows1250Decoder();
-    return decodeUtf8OrWindows1250(utf8, windows1250, bytes);
+    return decodeUtf8OrWindows1250(windows1250Converter(), bytes);
 }
 
 } // namespace vetrana

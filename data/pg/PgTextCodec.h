@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/platform/TextConverter.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <optional>
 
@@ -16,7 +16,7 @@ namespace vetrana {
 class PgTextCodec
 {
 public:
-    // Throws vetrana::Error when the encoding has no decoder here.
+    // Throws vetrana::Error when this system has no converter for the encoding.
     explicit PgTextCodec(const QString &clientEncoding = QStringLiteral("UTF8"));
 
     const QString &clientEncoding() const { return m_clientEncoding; }
@@ -29,9 +29,9 @@ public:
 private:
     QString m_clientEncoding;
     bool m_sqlAscii = false;
-    mutable QStringDecoder m_decoder;
-    mutable QStringDecoder m_fallbackDecoder;
-    mutable QStringEncoder m_encoder;
+    // The client encoding's; UTF-8 for SQL_ASCII, whose other texts are Windows-1250.
+    TextConverter m_converter;
+    TextConverter m_fallbackConverter;
 };
 
 } // namespace vetrana

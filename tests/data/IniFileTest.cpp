@@ -2,14 +2,12 @@
 
 #include "data/Error.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TextConverters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
-#include <string_view>
 
 namespace vetrana {
 namespace {
@@ -111,8 +109,6 @@ class IniFileCases : public ::testing::TestWithParam<IniCase>
 TEST_P(IniFileCases, ReadsValueByPrivateProfileRules)
 {
     const IniCase &c = GetParam();
-    if (c.name == std::string_view("Windows-1250 text"))
-        VETRANA_SKIP_WITHOUT_CENTRAL_EUROPEAN_CONVERTERS();
     test::TempDir dir;
     const IniFile ini = IniFile::read(dir.write("vetrana.ini", c.bytes));
     EXPECT_EQ(ini.value(c.section, c.key), c.expected);

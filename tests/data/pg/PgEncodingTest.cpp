@@ -3,7 +3,7 @@
 #include "data/pg/PgConnection.h"
 #include "data/pg/PgField.h"
 #include "data/pg/PgQuery.h"
-#include "tests/support/TextConverters.h"
+#include "data/pg/PgTextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,6 @@ QStringList namesIn(PgConnection &connection)
 
 TEST(PgEncoding, TextsAreDecodedByTheClientEncodingOfTheDatabase)
 {
-    VETRANA_SKIP_WITHOUT_CENTRAL_EUROPEAN_CONVERTERS();
     for (const char *encoding : {"UTF8", "LATIN2", "WIN1250"}) {
         const QString database = freshDatabase(encoding);
         PgServer::instance().exec(database,
@@ -44,7 +43,6 @@ TEST(PgEncoding, TextsAreDecodedByTheClientEncodingOfTheDatabase)
 
 TEST(PgEncoding, SqlAsciiTextsAreUtf8WhereValidAndWindows1250Otherwise)
 {
-    VETRANA_SKIP_WITHOUT_CENTRAL_EUROPEAN_CONVERTERS();
     const QString database = freshDatabase("SQL_ASCII");
     // ő ű Ő Ű in Windows-1250 are F5 FB D5 DB; the second row is the same in UTF-8.
     PgServer::instance().execBytes(database,
@@ -69,9 +67,25 @@ TEST(PgEncoding, UnreadableClientEncodingIsRefusedWithAClearMessage)
     EXPECT_FALSE(connection->connected());
 }
 
+TEST(PgEncoding, ALetterTheClientEncodingLacksIsRefusedNotSentAsALookAlike)
+{
+    const struct
+    {
+        const char *encoding;
+        QString text;
+    } lacking[] = {
+        {"LATIN2", QStringLiteral("ā")},
+        {"WIN1250", QStringLiteral("ā")},
+        {"WIN1250", QStringLiteral("Жук")},
+        {"SQL_ASCII", QString(QChar(0xD834))}, // half a surrogate pair
+    };
+    for (const auto &c : lacking)
+        EXPECT_EQ(PgTextCodec(c.encoding).encode(c.text), std::nullopt) << c.encoding;
+    EXPECT_EQ(PgTextCodec("WIN1250").encode(QStringLiteral("tűzőgép")), "t\xFBz\xF5g\xE9p");
+}
+
 TEST(PgEncoding, StatementIsSentInTheClientEncoding)
 {
-    VETRANA_SKIP_WITHOUT_CENTRAL_EUROPEAN_CONVERTERS();
     const QString database = freshDatabase("LATIN2");
     PgServer::instance().exec(database,
                               "CREATE TABLE t (kod int, nev varchar(200));"

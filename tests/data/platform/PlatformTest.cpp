@@ -2,6 +2,7 @@
 #include "data/platform/FolderLock.h"
 #include "data/platform/PrivateFile.h"
 #include "data/platform/PrivateFolder.h"
+#include "data/platform/TextConverter.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -78,6 +79,43 @@ TEST(PrivateFolder, ItsBasesAreAbsoluteFolders)
     ASSERT_FALSE(bases.isEmpty());
     for (const QString &base : bases)
         EXPECT_TRUE(QDir::isAbsolutePath(base)) << base.toStdString();
+}
+
+struct EncodedText
+{
+    const char *encoding;
+    QString text;
+    QByteArray bytes;
+};
+
+TEST(TextConverter, TurnsTextsIntoTheBytesOfTheEncodingAndBack)
+{
+    const EncodedText cases[] = {
+        {"windows-1250", QStringLiteral("Kovács Ődön űŰ šŠ"),
+         "Kov\xE1"
+         "cs \xD5"
+         "d\xF6n \xFB\xDB \x9A\x8A"},
+        {"ISO-8859-2", QStringLiteral("Kovács Ődön űŰ šŠ"),
+         "Kov\xE1"
+         "cs \xD5"
+         "d\xF6n \xFB\xDB \xB9\xA9"},
+        {"Shift_JIS", QStringLiteral("日本"), "\x93\xFA\x96\x7B"},
+        {"UTF-8", QStringLiteral("ő 𝄞"), "\xC5\x91 \xF0\x9D\x84\x9E"},
+    };
+    for (const EncodedText &c : cases) {
+        const TextConverter converter(c.encoding);
+        ASSERT_TRUE(converter.isValid()) << c.encoding;
+        EXPECT_EQ(converter.encode(c.text), c.bytes) << c.encoding;
+        EXPECT_EQ(converter.decode(c.bytes), c.text) << c.encoding;
+        EXPECT_EQ(converter.encode(QString()), QByteArray()) << c.encoding;
+        EXPECT_EQ(converter.decode(QByteArray()), QString()) << c.encoding;
+    }
+}
+
+TEST(TextConverter, AnEncodingWithoutAConverterHereIsNotValid)
+{
+    EXPECT_FALSE(TextConverter("x-no-such-encoding").isValid());
+    EXPECT_FALSE(TextConverter().isValid());
 }
 
 } // namespace
