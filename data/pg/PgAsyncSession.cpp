@@ -2,6 +2,7 @@
 
 #include "data/pg/PgConnection.h"
 #include "data/pg/PgErrors.h"
+#include "data/platform/SocketWait.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -17,6 +18,8 @@ PgAsyncSession::PgAsyncSession(PgConnection &connection, QList<PgRequest> reques
     , m_requests(std::move(requests))
     , m_callbacks(std::move(callbacks))
 {
+    m_connectCheck.setInterval(connectCheckIntervalMs());
+    QObject::connect(&m_connectCheck, &QTimer::timeout, this, &PgAsyncSession::onConnectCheck);
     m_connectTimer.setSingleShot(true);
     QObject::connect(&m_connectTimer, &QTimer::timeout, this, &PgAsyncSession::onConnectTimeout);
 }
@@ -119,6 +122,8 @@ void PgAsyncSession::waitFor(Wait wait)
         m_watchedSocket = socket;
     }
     m_notifier->setEnabled(true);
+    if (m_step == openingStep && wait == Wait::Writable && m_connectCheck.interval() > 0)
+        m_connectCheck.start();
 }
 
 void PgAsyncSession::onSocketReady()
@@ -127,10 +132,17 @@ void PgAsyncSession::onSocketReady()
         return;
     // Enabled again by the next waitFor; a writable socket would fire without end.
     m_notifier->setEnabled(false);
+    m_connectCheck.stop();
     if (m_step == openingStep)
         guarded(openingStep, [this] { afterOpening(int(m_connection.continueOpening())); });
     else
         guarded(m_step, [this] { readResult(); });
+}
+
+void PgAsyncSession::onConnectCheck()
+{
+    if (connectHasEnded(m_watchedSocket))
+        onSocketReady();
 }
 
 void PgAsyncSession::onConnectTimeout()
@@ -143,6 +155,7 @@ void PgAsyncSession::onConnectTimeout()
 
 void PgAsyncSession::stopWatching() noexcept
 {
+    m_connectCheck.stop();
     m_connectTimer.stop();
     dropNotifier();
 }

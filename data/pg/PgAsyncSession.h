@@ -62,6 +62,7 @@ private:
     void sendNext();
     void waitFor(Wait wait);
     void onSocketReady();
+    void onConnectCheck();
     void onConnectTimeout();
     void fail(int step, const Error &failure);
     void finish();
@@ -77,6 +78,8 @@ private:
     bool m_finished = false;
     int m_watchedSocket = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    // Looks at a socket whose connect is under way where its notifier may miss the end.
+    QTimer m_connectCheck;
     QTimer m_connectTimer;
 };
 

@@ -6,4 +6,11 @@ namespace vetrana {
 // at most the timeout (-1: no limit; 0: it only looks). True when it is readable.
 bool waitUntilReadable(int socket, int timeoutMs = -1);
 
+// True when the connection being made on the socket has been made or refused; it only looks.
+bool connectHasEnded(int socket);
+
+// How often a wait for a connection being made looks at its socket with connectHasEnded,
+// besides the socket notifier, in milliseconds; 0 where the notifier alone always tells.
+int connectCheckIntervalMs();
+
 } // namespace vetrana

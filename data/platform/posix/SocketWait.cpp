@@ -5,12 +5,34 @@
 
 namespace vetrana {
 
-bool waitUntilReadable(int socket, int timeoutMs)
+namespace {
+
+// True when poll reports any of the events for the socket within the timeout.
+bool pollFor(int socket, short events, int timeoutMs)
 {
-    pollfd watched{socket, POLLIN, 0};
+    pollfd watched{socket, events, 0};
     int ready;
     while ((ready = poll(&watched, 1, timeoutMs)) < 0 && errno == EINTR) { }
     return ready > 0;
+}
+
+} // namespace
+
+bool waitUntilReadable(int socket, int timeoutMs)
+{
+    return pollFor(socket, POLLIN, timeoutMs);
+}
+
+bool connectHasEnded(int socket)
+{
+    // A refused connect is told as POLLERR or POLLHUP, which poll reports unasked.
+    return pollFor(socket, POLLOUT, 0);
+}
+
+int connectCheckIntervalMs()
+{
+    // The socket notifier is woken by a refused connect as by a made one.
+    return 0;
 }
 
 } // namespace vetrana

@@ -10,4 +10,27 @@ bool waitUntilReadable(int socket, int timeoutMs)
     return WSAPoll(&watched, 1, timeoutMs) > 0;
 }
 
+bool connectHasEnded(int socket)
+{
+    // select tells a refused connect in the exception set; WSAPoll did not report one before
+    // Windows 10 2004.
+    fd_set writable;
+    fd_set failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(static_cast<SOCKET>(socket), &writable);
+    FD_SET(static_cast<SOCKET>(socket), &failed);
+    timeval now{0, 0};
+    return select(0, nullptr, &writable, &failed, &now) > 0;
+}
+
+int connectCheckIntervalMs()
+{
+    // Qt's event dispatcher asks Windows for the socket's events (WSAAsyncSelect) from its
+    // message loop, after libpq has begun the connect. A refusal that comes before that is
+    // never told: Wine clears the events that happened before it is asked, and a connect to
+    // a port on the same machine is refused at once there.
+    return 20;
+}
+
 } // namespace vetrana

@@ -7,6 +7,9 @@
 #include "tests/support/ClosedPort.h"
 #include "tests/support/TempDir.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace vetrana::test {
@@ -59,6 +62,22 @@ TEST(PgConnection, ClosedPortIsRefusedAndTheConnectionStaysClosed)
     EXPECT_TRUE(message.startsWith("SQL Error: ")) << message.toStdString();
     EXPECT_FALSE(connection->connected());
     EXPECT_EQ(connection->port(), closed.port());
+}
+
+TEST(PgConnection, AConnectUnderWayIsSeenToEndWhenMadeAndWhenRefused)
+{
+    const test::ClosedPort closed;
+    for (const bool refused : {false, true}) {
+        auto connection = connectionTo("postgres");
+        if (refused)
+            connection->setPort(closed.port());
+        ASSERT_EQ(connection->startOpening(), PgConnection::Opening::WaitWritable);
+        const int socket = connection->socketDescriptor();
+        const QDeadlineTimer deadline(5000);
+        while (!connectHasEnded(socket) && !deadline.hasExpired())
+            QThread::msleep(1);
+        EXPECT_FALSE(deadline.hasExpired()) << "refused: " << refused;
+    }
 }
 
 TEST(PgConnection, ProtocolNamesAreComparedExactly)
