@@ -35,34 +35,18 @@ QFont fontAt(const FontSpec &face, double dotsPerInch, const QPaintDevice *devic
 } // namespace
 
 PagePainter::PagePainter(double dotsPerInch, QPoint unprintableOffset)
-    : m_dotsPerInch(dotsPerInch)
-    , m_offset(unprintableOffset)
+    : m_geometry(dotsPerInch, unprintableOffset)
 {
-}
-
-int PagePainter::toDevice(double mm) const
-{
-    return static_cast<int>(std::lround(mm * 10 * m_dotsPerInch / 254));
-}
-
-int PagePainter::toDeviceX(double mm) const
-{
-    return toDevice(mm) - m_offset.x();
-}
-
-int PagePainter::toDeviceY(double mm) const
-{
-    return toDevice(mm) - m_offset.y();
 }
 
 void PagePainter::paint(QPainter &painter, const Page &page) const
 {
     painter.save();
     // Nothing is drawn off the sheet, whatever a page holds.
-    painter.setClipRect(
-        QRect(QPoint(toDeviceX(0), toDeviceY(0)),
-              QPoint(toDeviceX(page.sheetMm.width()) - 1, toDeviceY(page.sheetMm.height()) - 1)),
-        Qt::IntersectClip);
+    painter.setClipRect(QRect(QPoint(m_geometry.toDeviceX(0), m_geometry.toDeviceY(0)),
+                              QPoint(m_geometry.toDeviceX(page.sheetMm.width()) - 1,
+                                     m_geometry.toDeviceY(page.sheetMm.height()) - 1)),
+                        Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     for (const PageOp &op : page.ops) {
@@ -78,25 +62,12 @@ void PagePainter::paint(QPainter &painter, const Page &page) const
 
 void PagePainter::paintFill(QPainter &painter, const FillOp &op) const
 {
-    const QPoint topLeft(toDeviceX(op.rectMm.left()), toDeviceY(op.rectMm.top()));
-    const QPoint bottomRight(toDeviceX(op.rectMm.right()), toDeviceY(op.rectMm.bottom()));
-    painter.fillRect(
-        QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())),
-        op.color);
+    painter.fillRect(m_geometry.fillRect(op), op.color);
 }
 
 void PagePainter::paintFrameLine(QPainter &painter, const FrameLineOp &op) const
 {
-    const int thickness = std::max(1, toDevice(op.thicknessMm));
-    const int edge = toDeviceY(op.edgeYMm);
-    const int top = op.edge == FrameLineOp::Edge::Top ? edge : edge - thickness;
-    const int left = toDeviceX(op.leftMm);
-    painter.fillRect(QRect(left, top, toDeviceX(op.rightMm) - left, thickness), op.color);
-}
-
-double PagePainter::layoutToDevice() const
-{
-    return m_dotsPerInch / layoutDotsPerInch;
+    painter.fillRect(m_geometry.frameLineRect(op), op.color);
 }
 
 const QRawFont &PagePainter::rawFont(const FontSpec &font) const
@@ -106,21 +77,14 @@ const QRawFont &PagePainter::rawFont(const FontSpec &font) const
             return raw;
     }
     QRawFont raw = QRawFont::fromFont(reportFont(font));
-    raw.setPixelSize(font.pointSize * m_dotsPerInch / 72);
+    raw.setPixelSize(font.pointSize * m_geometry.dotsPerInch() / 72);
     return m_rawFonts.emplace_back(font, raw).second;
 }
 
-// The anchor is the top of the text cell; the baseline lies the layout's ascent below it.
 void PagePainter::paintText(QPainter &painter, const TextOp &op) const
 {
     const MeasuredFont &laidOut = layoutMeasurer().measured(op.font);
-    const double width = laidOut.width(op.text) * layoutToDevice();
-    double x = toDeviceX(op.anchorMm.x());
-    if (op.align == TextOp::Align::Right)
-        x -= width;
-    else if (op.align == TextOp::Align::Center)
-        x -= width / 2;
-    const QPointF baseline(x, toDeviceY(op.anchorMm.y()) + laidOut.ascent() * layoutToDevice());
+    const QPointF baseline = m_geometry.textBaseline(op, laidOut.width(op.text), laidOut.ascent());
     painter.setPen(op.color);
     if (!paintGlyphs(painter, op, baseline))
         paintShaped(painter, op, baseline);
@@ -140,7 +104,7 @@ bool PagePainter::paintGlyphs(QPainter &painter, const TextOp &op, const QPointF
         || count != op.text.size() || glyphs.contains(0u))
         return false;
     QList<QPointF> positions(count);
-    const double scale = layoutToDevice();
+    const double scale = m_geometry.layoutToDevice();
     for (int i = 0; i < count; ++i)
         positions[i] = QPointF(pens[i] * scale, 0);
     QGlyphRun run;
@@ -155,7 +119,7 @@ bool PagePainter::paintGlyphs(QPainter &painter, const TextOp &op, const QPointF
 // layout's anchor.
 void PagePainter::paintShaped(QPainter &painter, const TextOp &op, const QPointF &baseline) const
 {
-    painter.setFont(fontAt(op.font, m_dotsPerInch, painter.device()));
+    painter.setFont(fontAt(op.font, m_geometry.dotsPerInch(), painter.device()));
     painter.drawText(baseline, op.text);
 }
 

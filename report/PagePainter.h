@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/DeviceGeometry.h"
 #include "report/Page.h"
 
 #include <QPainter>
@@ -11,9 +12,8 @@
 
 namespace vetrana {
 
-// Draws a produced page on any painter: millimetres become device pixels at the given
-// resolution (tenths of a millimetre times dots per inch over 254, rounded), less the device's
-// unprintable offset at the left and the top (none on screen). Text is drawn as the layout
+// Draws a produced page on any painter, placed by DeviceGeometry at the device's resolution
+// and unprintable offset. Text is drawn as the layout
 // measured it: each glyph where the layout resolution put it, scaled to the device, so a
 // text is as wide on screen as on paper.
 class PagePainter
@@ -24,19 +24,14 @@ public:
     void paint(QPainter &painter, const Page &page) const;
 
 private:
-    int toDevice(double mm) const;
-    int toDeviceX(double mm) const;
-    int toDeviceY(double mm) const;
     void paintFill(QPainter &painter, const FillOp &op) const;
     void paintFrameLine(QPainter &painter, const FrameLineOp &op) const;
     void paintText(QPainter &painter, const TextOp &op) const;
     bool paintGlyphs(QPainter &painter, const TextOp &op, const QPointF &anchor) const;
     void paintShaped(QPainter &painter, const TextOp &op, const QPointF &anchor) const;
     const QRawFont &rawFont(const FontSpec &font) const;
-    double layoutToDevice() const;
 
-    double m_dotsPerInch;
-    QPoint m_offset;
+    DeviceGeometry m_geometry;
     // The fonts at this resolution, kept for every page this painter draws.
     mutable std::vector<std::pair<FontSpec, QRawFont>> m_rawFonts;
 };

@@ -1,6 +1,8 @@
 #include "report/PdfExport.h"
 
 #include "data/Error.h"
+#include "report/DeviceGeometry.h"
+#include "report/FontMetricsMeasurer.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
@@ -63,6 +65,29 @@ const Word *findWord(const std::vector<Word> &words, int page, const QString &te
 {
     const auto found = wordsNamed(words, page, text);
     return found.empty() ? nullptr : found.front();
+}
+
+struct ToolRun
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+const FontSpec plain10{"Arial", 10, false};
+
+TextOp textAt(const QString &text, QPointF anchorMm, TextOp::Align align = TextOp::Align::Left)
+{
+    return TextOp{text, plain10, Qt::black, anchorMm, align};
 }
 
 class PdfExportTest : public ::testing::Test
@@ -144,6 +169,98 @@ TEST_F(PdfExportTest, LandscapePagesGetALandscapeSheet)
     const Word *pageNumber = ones.back();
     EXPECT_NEAR(pageNumber->boxMm.top(), 195.5 + 0.53, 0.5);
     EXPECT_NEAR(pageNumber->boxMm.right(), 10 + 160.87 + 28.84, 0.5);
+}
+
+// Each glyph is placed at the layout's pen position, kerning included: the words of one text
+// start where the layout's pens put their first letters.
+TEST_F(PdfExportTest, WordsStartAtTheLayoutsPenPositions)
+{
+    const QString text = QStringLiteral("AVATAR Wolf Tétel 1 234,50 Ft To yV");
+    const QPointF anchorMm(20.3, 40.7);
+    const PageStore pages({Page{QSizeF(210, 297), {textAt(text, anchorMm)}}});
+    const QString path = dir.file("pens.pdf");
+    exportPdf(pages, path);
+
+    MeasuredFont::PenPositions pens;
+    ASSERT_TRUE(layoutMeasurer().measured(plain10).penPositions(text, pens));
+    const DeviceGeometry device(layoutDotsPerInch);
+    const double startMm = device.toDeviceX(anchorMm.x()) * 25.4 / layoutDotsPerInch;
+    const auto words = wordsOf(path);
+    const QStringList expected = text.split(' ');
+    ASSERT_EQ(words.size(), std::size_t(expected.size()));
+    qsizetype at = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        at = text.indexOf(expected[qsizetype(i)], at);
+        EXPECT_EQ(words[i].text, expected[qsizetype(i)]);
+        EXPECT_NEAR(words[i].boxMm.left(), startMm + pens[at] * 25.4 / layoutDotsPerInch, 0.005)
+            << words[i].text.toStdString();
+    }
+}
+
+// Text the font alone cannot draw is shaped (marks, other scripts, fallback fonts) and reads
+// back as it was written.
+TEST_F(PdfExportTest, ShapedTextReadsBackAsWritten)
+{
+    const QStringList lines
+        = {QStringLiteral("Cafe\u0301 ko\u0308ru\u0308l"), QStringLiteral("Ωμέγα Зелёный"),
+           QStringLiteral("1 234 € ✓"), QStringLiteral("Rekesz 12 és Ωμέγα")};
+    Page page{QSizeF(210, 297), {}};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        ASSERT_FALSE(MeasuredFont::isPlain(lines[i])) << lines[i].toStdString();
+        page.ops.emplace_back(textAt(lines[i], QPointF(20, 20 + 10 * i)));
+    }
+    const QString path = dir.file("shaped.pdf");
+    exportPdf(PageStore({page}), path);
+    const QStringList read = runTool("pdftotext", {path, "-"})
+                                 .out.split('\n', Qt::SkipEmptyParts)
+                                 .filter(QRegularExpression("\\S"));
+    EXPECT_EQ(read.join('\n').toStdString(), lines.join('\n').toStdString());
+}
+
+// The file is sound for independent readers: its structure checks, every font is embedded,
+// and a page renders without a complaint (fonts, graphics states, content).
+TEST_F(PdfExportTest, TheFileChecksAndRendersWithEveryFontEmbedded)
+{
+    std::vector<Page> produced = produce(stockRows(1, 40, "Rekesz", 1500));
+    produced.front().ops.emplace_back(textAt(QStringLiteral("Ωμέγα ✓ € Cafe\u0301"), {20, 150}));
+    produced.front().ops.emplace_back(FillOp{QRectF(20, 160, 50, 10), QColor(200, 0, 0, 128)});
+    const QString path = dir.file("sound.pdf");
+    exportPdf(PageStore(produced), path);
+
+    const ToolRun check = runTool("qpdf", {"--check", path});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains("No syntax or stream encoding errors"))
+        << check.out.toStdString();
+
+    const ToolRun fonts = runTool("pdffonts", {path});
+    const QStringList rows = fonts.out.split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(rows.isEmpty()) << fonts.out.toStdString();
+    for (const QString &row : rows)
+        EXPECT_TRUE(row.contains(QRegularExpression("CID TrueType +Identity-H +yes +yes +yes")))
+            << row.toStdString();
+
+    const ToolRun render
+        = runTool("pdftoppm", {"-r", "50", "-f", "1", "-l", "2", path, dir.file("page")});
+    EXPECT_EQ(render.exitCode, 0);
+    EXPECT_EQ(render.err.toStdString(), "");
+    EXPECT_TRUE(QFile::exists(dir.file("page-1.ppm")));
+}
+
+TEST_F(PdfExportTest, EachPageGetsItsOwnSheet)
+{
+    const PageStore pages({Page{QSizeF(210, 297), {textAt("Álló", {20, 20})}},
+                           Page{QSizeF(297, 210), {textAt("Fekvő", {20, 20})}}});
+    const QString path = dir.file("sheets.pdf");
+    exportPdf(pages, path);
+    const QString info = runTool("pdfinfo", {"-f", "1", "-l", "2", path}).out;
+    EXPECT_TRUE(info.contains(QRegularExpression("Page +1 size: +595 x 842 pts")))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page +2 size: +842 x 595 pts")))
+        << info.toStdString();
+    const auto words = wordsOf(path);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[1].page, 2);
+    EXPECT_EQ(words[1].text, "Fekvő");
 }
 
 TEST_F(PdfExportTest, UnwritableFileThrowsAndLeavesNothingBehind)

@@ -1,0 +1,266 @@
+#include "report/pdf/PdfPageContent.h"
+
+#include "report/FontMetricsMeasurer.h"
+#include "report/PdfExport.h"
+#include "report/ReportFont.h"
+#include "report/pdf/PdfFont.h"
+#include "report/pdf/PdfResources.h"
+
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace vetrana::pdf {
+
+namespace {
+
+template<class... Fs> struct Overloaded : Fs...
+{
+    using Fs::operator()...;
+};
+template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
+
+constexpr double pointsPerInch = 72;
+// Positions in device pixels: a hundredth is far below what any reader resolves.
+constexpr int positionDecimals = 2;
+// TJ adjustments in tenths of a thousandth of the font size: a few thousandths of a pixel.
+constexpr double adjustmentSteps = 10000;
+
+QImage deviceAt(int dotsPerInch)
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dotsPerInch / 0.0254);
+    device.setDotsPerMeterX(dotsPerMeter);
+    device.setDotsPerMeterY(dotsPerMeter);
+    return device;
+}
+
+} // namespace
+
+PdfPageContent::PdfPageContent(PdfResources &resources)
+    : m_resources(resources)
+    , m_geometry(pdfDotsPerInch)
+    , m_device(deviceAt(pdfDotsPerInch))
+{
+}
+
+std::string_view PdfPageContent::write(const Page &page, int heightPoints)
+{
+    m_out.clear();
+    m_inText = false;
+    m_font = nullptr;
+    m_color = QRgba64::fromRgba(0, 0, 0, 255);
+    m_alpha = 255;
+    const double scale = pointsPerInch / pdfDotsPerInch;
+    m_out.appendFixed(scale, 6) << " 0 0 ";
+    m_out.appendFixed(-scale, 6) << " 0 ";
+    m_out.appendInt(heightPoints) << " cm\n";
+    for (const PageOp &op : page.ops) {
+        std::visit(Overloaded{[&](const FillOp &fill) {
+                                  writeFill(m_geometry.fillRect(fill), fill.color);
+                              },
+                              [&](const FrameLineOp &line) {
+                                  writeFill(m_geometry.frameLineRect(line), line.color);
+                              },
+                              [&](const TextOp &text) {
+                                  writeText(text);
+                              }},
+                   op);
+    }
+    endText();
+    return m_out.view();
+}
+
+const PdfPageContent::Face &PdfPageContent::face(const FontSpec &spec)
+{
+    for (const Face &known : m_faces) {
+        if (known.spec == spec)
+            return known;
+    }
+    const QRawFont raw = QRawFont::fromFont(reportFont(spec));
+    // The size as the stream states it, so the pen is followed as readers will place it.
+    const double size = std::round(spec.pointSize * pdfDotsPerInch / pointsPerInch * 1e4) / 1e4;
+    return m_faces.emplace_back(
+        Face{spec, &layoutMeasurer().measured(spec), &m_resources.font(raw), size});
+}
+
+void PdfPageContent::writeFill(const QRect &rect, const QColor &color)
+{
+    endText();
+    setColor(color);
+    m_out.appendInt(rect.x()) << ' ';
+    m_out.appendInt(rect.y()) << ' ';
+    m_out.appendInt(rect.width()) << ' ';
+    m_out.appendInt(rect.height()) << " re f\n";
+}
+
+void PdfPageContent::writeText(const TextOp &op)
+{
+    if (op.text.isEmpty())
+        return;
+    const Face &laidOut = face(op.font);
+    const QPointF baseline
+        = m_geometry.textBaseline(op, laidOut.measured->width(op.text), laidOut.measured->ascent());
+    setColor(op.color);
+    if (!writePlain(op, laidOut, baseline))
+        writeShaped(op, baseline);
+}
+
+// Plain text whose glyphs are all in the font: one TJ, each glyph at the layout's pen
+// position. The adjustments are taken from where the previous ones really left the pen, so
+// their rounding never adds up along a line.
+bool PdfPageContent::writePlain(const TextOp &op, const Face &face, const QPointF &baseline)
+{
+    MeasuredFont::PenPositions pens;
+    if (!face.font->canEmbed() || !face.measured->penPositions(op.text, pens))
+        return false;
+    PdfFont &font = *face.font;
+    for (const QChar c : op.text) {
+        if (c.unicode() >= PdfFont::cachedEnd || font.glyphFor(c.unicode()).id == 0)
+            return false;
+    }
+    beginText();
+    selectFont(font, face.size);
+    appendTextMatrix(baseline);
+    m_out << "[<";
+    const double scale = m_geometry.layoutToDevice();
+    const double stepsPerPixel = adjustmentSteps / face.size;
+    double pen = 0;
+    for (qsizetype i = 0; i < op.text.size(); ++i) {
+        const char16_t c = op.text[i].unicode();
+        const auto steps = std::llround((pen - pens[i] * scale) * stepsPerPixel);
+        if (steps != 0) {
+            m_out << '>';
+            m_out.appendFixed(static_cast<double>(steps) * 1000 / adjustmentSteps, 1) << '<';
+            pen -= static_cast<double>(steps) / stepsPerPixel;
+        }
+        const PdfFont::Glyph &glyph = font.glyphFor(c);
+        m_out.appendHex16(glyph.id);
+        pen += glyph.width * face.size / 1000;
+        font.useCharacter(c);
+    }
+    m_out << ">]TJ\n";
+    return true;
+}
+
+// Text the font alone cannot draw (marks, other scripts), shaped as the printer shapes it,
+// perhaps in fallback fonts; readers get its characters from the marked content around it.
+void PdfPageContent::writeShaped(const TextOp &op, const QPointF &baseline)
+{
+    QTextLayout layout(op.text, reportFont(op.font), &m_device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QPointF origin = baseline - QPointF(0, line.ascent());
+
+    endText();
+    m_out << "/Span<</ActualText<FEFF";
+    for (const QChar c : op.text)
+        m_out.appendHex16(c.unicode());
+    m_out << ">>>BDC\n";
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        PdfFont &font = m_resources.font(raw);
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QPointF at = origin + positions[i];
+            if (!font.canEmbed()) {
+                endText();
+                writeOutline(raw.pathForGlyph(glyphs[i]), at);
+                continue;
+            }
+            beginText();
+            selectFont(font, raw.pixelSize());
+            appendTextMatrix(at);
+            m_out << '<';
+            m_out.appendHex16(static_cast<std::uint16_t>(glyphs[i])) << ">Tj\n";
+            font.useGlyph(glyphs[i]);
+        }
+    }
+    endText();
+    m_out << "EMC\n";
+}
+
+// A glyph of a font that cannot be embedded (no TrueType outlines) is drawn as its outline.
+void PdfPageContent::writeOutline(const QPainterPath &glyph, const QPointF &at)
+{
+    if (glyph.isEmpty())
+        return;
+    const auto point = [&](const QPointF &p) {
+        m_out.appendFixed(at.x() + p.x(), positionDecimals) << ' ';
+        m_out.appendFixed(at.y() + p.y(), positionDecimals) << ' ';
+    };
+    for (int i = 0; i < glyph.elementCount(); ++i) {
+        const QPainterPath::Element element = glyph.elementAt(i);
+        point(element);
+        if (element.isMoveTo()) {
+            m_out << "m\n";
+        } else if (element.isLineTo()) {
+            m_out << "l\n";
+        } else if (i + 2 < glyph.elementCount()) {
+            point(glyph.elementAt(i + 1));
+            point(glyph.elementAt(i + 2));
+            m_out << "c\n";
+            i += 2;
+        }
+    }
+    m_out << "f\n";
+}
+
+void PdfPageContent::setColor(const QColor &color)
+{
+    const QRgba64 rgba = color.rgba64();
+    const int alpha = color.alpha();
+    if (alpha != m_alpha) {
+        m_resources.appendAlphaState(m_out, alpha);
+        m_alpha = alpha;
+    }
+    if (rgba.red() == m_color.red() && rgba.green() == m_color.green()
+        && rgba.blue() == m_color.blue())
+        return;
+    m_color = rgba;
+    m_out.appendFixed(color.redF(), 4) << ' ';
+    m_out.appendFixed(color.greenF(), 4) << ' ';
+    m_out.appendFixed(color.blueF(), 4) << " rg\n";
+}
+
+void PdfPageContent::beginText()
+{
+    if (!m_inText)
+        m_out << "BT\n";
+    m_inText = true;
+}
+
+void PdfPageContent::endText()
+{
+    if (m_inText)
+        m_out << "ET\n";
+    m_inText = false;
+}
+
+void PdfPageContent::selectFont(const PdfFont &font, double size)
+{
+    if (&font == m_font && size == m_fontSize)
+        return;
+    m_font = &font;
+    m_fontSize = size;
+    m_out << "/F";
+    m_out.appendInt(font.resourceIndex()) << ' ';
+    m_out.appendFixed(size, 4) << " Tf\n";
+}
+
+// Text space: the font's size with y up again, its origin at the baseline's start.
+void PdfPageContent::appendTextMatrix(const QPointF &at)
+{
+    m_out << "1 0 0 -1 ";
+    m_out.appendFixed(at.x(), positionDecimals) << ' ';
+    m_out.appendFixed(at.y(), positionDecimals) << " Tm";
+}
+
+} // namespace vetrana::pdf

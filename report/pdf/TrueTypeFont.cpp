@@ -1,0 +1,235 @@
+#include "report/pdf/TrueTypeFont.h"
+
+#include <QRawFont>
+
+#include <algorithm>
+#include <string_view>
+
+namespace vetrana::pdf {
+
+namespace {
+
+constexpr std::uint32_t tagOf(std::string_view name)
+{
+    return std::uint32_t(std::uint8_t(name[0])) << 24 | std::uint32_t(std::uint8_t(name[1])) << 16
+        | std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint32_t(std::uint8_t(name[3]));
+}
+
+// Reads past the end give zero: callers check sizes where a wrong value would matter.
+std::uint32_t u16(const QByteArray &data, qsizetype at)
+{
+    if (at < 0 || at + 2 > data.size())
+        return 0;
+    return std::uint32_t(std::uint8_t(data.at(at))) << 8 | std::uint8_t(data.at(at + 1));
+}
+
+std::int32_t s16(const QByteArray &data, qsizetype at)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(u16(data, at)));
+}
+
+std::uint32_t u32(const QByteArray &data, qsizetype at)
+{
+    return u16(data, at) << 16 | u16(data, at + 2);
+}
+
+void put16(QByteArray &data, qsizetype at, std::uint32_t value)
+{
+    data[at] = static_cast<char>(value >> 8);
+    data[at + 1] = static_cast<char>(value);
+}
+
+void put32(QByteArray &data, qsizetype at, std::uint32_t value)
+{
+    put16(data, at, value >> 16);
+    put16(data, at + 2, value & 0xffff);
+}
+
+void append32(QByteArray &data, std::uint32_t value)
+{
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    data.append(bytes, 4);
+}
+
+void padTo4(QByteArray &data)
+{
+    while (data.size() % 4 != 0)
+        data.append('\0');
+}
+
+std::uint32_t checksum(const QByteArray &data)
+{
+    std::uint32_t sum = 0;
+    for (qsizetype at = 0; at < data.size(); at += 4) {
+        std::uint32_t word = 0;
+        for (int i = 0; i < 4; ++i) {
+            const qsizetype byte = at + i;
+            word = word << 8 | (byte < data.size() ? std::uint8_t(data[byte]) : 0);
+        }
+        sum += word;
+    }
+    return sum;
+}
+
+// Composite glyph component flags.
+constexpr std::uint32_t argsAreWords = 0x0001;
+constexpr std::uint32_t hasScale = 0x0008;
+constexpr std::uint32_t moreComponents = 0x0020;
+constexpr std::uint32_t hasXYScale = 0x0040;
+constexpr std::uint32_t hasTwoByTwo = 0x0080;
+
+constexpr qsizetype headLocaFormat = 50;
+constexpr qsizetype headChecksumAdjustment = 8;
+
+} // namespace
+
+TrueTypeFont::TrueTypeFont(const QRawFont &font)
+{
+    m_valid = read(font);
+}
+
+bool TrueTypeFont::read(const QRawFont &font)
+{
+    const QByteArray head = font.fontTable("head");
+    const QByteArray hhea = font.fontTable("hhea");
+    const QByteArray maxp = font.fontTable("maxp");
+    m_loca = font.fontTable("loca");
+    m_glyf = font.fontTable("glyf");
+    m_hmtx = font.fontTable("hmtx");
+    if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || m_glyf.isEmpty())
+        return false;
+    m_unitsPerEm = static_cast<int>(u16(head, 18));
+    m_longOffsets = u16(head, headLocaFormat) != 0;
+    m_glyphCount = static_cast<int>(u16(maxp, 4));
+    m_longMetrics = static_cast<int>(u16(hhea, 34));
+    m_ascent = s16(hhea, 4);
+    m_descent = s16(hhea, 6);
+    m_boundingBox
+        = QRectF(QPointF(s16(head, 36), s16(head, 38)), QPointF(s16(head, 40), s16(head, 42)));
+    const qsizetype locaSize = qsizetype(m_glyphCount + 1) * (m_longOffsets ? 4 : 2);
+    if (m_unitsPerEm == 0 || m_glyphCount == 0 || m_loca.size() < locaSize || m_longMetrics == 0
+        || m_hmtx.size() < qsizetype(m_longMetrics) * 4
+        || glyphOffset(m_glyphCount) > m_glyf.size())
+        return false;
+    m_kept.push_back({tagOf("head"), head});
+    m_kept.push_back({tagOf("hhea"), hhea});
+    m_kept.push_back({tagOf("maxp"), maxp});
+    m_kept.push_back({tagOf("hmtx"), m_hmtx});
+    // The hinting programs, which the glyphs' own instructions call.
+    for (const char *tag : {"cvt ", "fpgm", "prep"}) {
+        const QByteArray table = font.fontTable(tag);
+        if (!table.isEmpty())
+            m_kept.push_back({tagOf(tag), table});
+    }
+    return true;
+}
+
+int TrueTypeFont::advance(std::uint16_t glyph) const
+{
+    const int metric = std::min<int>(glyph, m_longMetrics - 1);
+    return static_cast<int>(u16(m_hmtx, qsizetype(metric) * 4));
+}
+
+std::uint32_t TrueTypeFont::glyphOffset(int glyph) const
+{
+    return m_longOffsets ? u32(m_loca, qsizetype(glyph) * 4)
+                         : u16(m_loca, qsizetype(glyph) * 2) * 2;
+}
+
+// The glyphs used and every glyph a composite among them is built of.
+std::vector<bool> TrueTypeFont::withComponents(const std::vector<bool> &used) const
+{
+    std::vector<bool> kept(static_cast<std::size_t>(m_glyphCount), false);
+    std::vector<int> pending;
+    const auto keep = [&](int glyph) {
+        if (glyph < m_glyphCount && !kept[static_cast<std::size_t>(glyph)]) {
+            kept[static_cast<std::size_t>(glyph)] = true;
+            pending.push_back(glyph);
+        }
+    };
+    keep(0);
+    for (std::size_t glyph = 0; glyph < used.size(); ++glyph) {
+        if (used[glyph])
+            keep(static_cast<int>(glyph));
+    }
+    while (!pending.empty()) {
+        const int glyph = pending.back();
+        pending.pop_back();
+        const qsizetype start = glyphOffset(glyph);
+        const qsizetype end = std::min<qsizetype>(glyphOffset(glyph + 1), m_glyf.size());
+        if (end - start < 10 || s16(m_glyf, start) >= 0)
+            continue;
+        std::uint32_t flags = moreComponents;
+        for (qsizetype at = start + 10; (flags & moreComponents) && at + 4 <= end;) {
+            flags = u16(m_glyf, at);
+            keep(static_cast<int>(u16(m_glyf, at + 2)));
+            at += 4 + ((flags & argsAreWords) ? 4 : 2);
+            at += (flags & hasScale) ? 2 : (flags & hasXYScale) ? 4 : (flags & hasTwoByTwo) ? 8 : 0;
+        }
+    }
+    return kept;
+}
+
+// The glyf table with the outlines of the kept glyphs only, and its loca (long offsets).
+QByteArray TrueTypeFont::subsetGlyphs(const std::vector<bool> &kept, QByteArray &loca) const
+{
+    QByteArray glyf;
+    loca.clear();
+    loca.reserve(qsizetype(m_glyphCount + 1) * 4);
+    for (int glyph = 0; glyph < m_glyphCount; ++glyph) {
+        append32(loca, static_cast<std::uint32_t>(glyf.size()));
+        if (!kept[static_cast<std::size_t>(glyph)])
+            continue;
+        const qsizetype start = glyphOffset(glyph);
+        const qsizetype end = glyphOffset(glyph + 1);
+        if (end > start && end <= m_glyf.size()) {
+            glyf.append(m_glyf.constData() + start, end - start);
+            padTo4(glyf);
+        }
+    }
+    append32(loca, static_cast<std::uint32_t>(glyf.size()));
+    return glyf;
+}
+
+QByteArray TrueTypeFont::subset(const std::vector<bool> &used) const
+{
+    std::vector<Table> tables = m_kept;
+    QByteArray loca;
+    tables.push_back({tagOf("glyf"), subsetGlyphs(withComponents(used), loca)});
+    tables.push_back({tagOf("loca"), loca});
+    std::sort(tables.begin(), tables.end(),
+              [](const Table &a, const Table &b) { return a.tag < b.tag; });
+    Table &head = *std::find_if(tables.begin(), tables.end(),
+                                [](const Table &t) { return t.tag == tagOf("head"); });
+    put16(head.data, headLocaFormat, 1);
+    put32(head.data, headChecksumAdjustment, 0);
+
+    const auto count = static_cast<std::uint32_t>(tables.size());
+    std::uint32_t entrySelector = 0;
+    while ((2u << entrySelector) <= count)
+        ++entrySelector;
+    const std::uint32_t searchRange = 16u << entrySelector;
+    QByteArray file;
+    append32(file, 0x00010000);
+    append32(file, count << 16 | searchRange);
+    append32(file, entrySelector << 16 | (count * 16 - searchRange));
+    auto offset = static_cast<std::uint32_t>(12 + 16 * count);
+    for (const Table &table : tables) {
+        append32(file, table.tag);
+        append32(file, checksum(table.data));
+        append32(file, offset);
+        append32(file, static_cast<std::uint32_t>(table.data.size()));
+        offset += static_cast<std::uint32_t>((table.data.size() + 3) / 4 * 4);
+    }
+    qsizetype headAt = 0;
+    for (const Table &table : tables) {
+        if (table.tag == tagOf("head"))
+            headAt = file.size();
+        file.append(table.data);
+        padTo4(file);
+    }
+    put32(file, headAt + headChecksumAdjustment, 0xB1B0AFBAu - checksum(file));
+    return file;
+}
+
+} // namespace vetrana::pdf
