@@ -1,8 +1,7 @@
 #include "report/pdf/PdfBuffer.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 
 namespace vetrana::pdf {
 
@@ -12,46 +11,46 @@ constexpr std::int64_t powersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000
 
 } // namespace
 
-PdfBuffer &PdfBuffer::appendInt(std::int64_t value)
+void PdfBuffer::grow(std::size_t needed)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    m_bytes.append(digits, end);
-    return *this;
+    const std::size_t capacity = std::max<std::size_t>({needed, m_capacity * 2, 4096});
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (m_size > 0)
+        std::memcpy(bytes.get(), m_bytes.get(), m_size);
+    m_bytes = std::move(bytes);
+    m_capacity = capacity;
+}
+
+std::size_t PdfBuffer::writeInt(char *out, std::int64_t value)
+{
+    return static_cast<std::size_t>(std::to_chars(out, out + maxIntDigits, value).ptr - out);
 }
 
 PdfBuffer &PdfBuffer::appendFixed(double value, int decimals)
 {
     const std::int64_t scale = powersOfTen[decimals];
-    std::int64_t scaled = std::llround(value * static_cast<double>(scale));
+    std::int64_t scaled = roundedToInt(value * static_cast<double>(scale));
+    reserve(maxIntDigits + 9);
+    char *out = m_bytes.get() + m_size;
     if (scaled < 0) {
-        m_bytes.push_back('-');
+        *out++ = '-';
         scaled = -scaled;
     }
-    appendInt(scaled / scale);
+    out += writeInt(out, scaled / scale);
     std::int64_t fraction = scaled % scale;
-    if (fraction == 0)
-        return *this;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --decimals;
+    if (fraction != 0) {
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --decimals;
+        }
+        *out++ = '.';
+        for (int i = decimals - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out += decimals;
     }
-    char digits[8];
-    for (int i = decimals - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    m_bytes.push_back('.');
-    m_bytes.append(digits, static_cast<std::size_t>(decimals));
-    return *this;
-}
-
-PdfBuffer &PdfBuffer::appendHex16(std::uint16_t value)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    const char digits[]
-        = {hex[value >> 12], hex[(value >> 8) & 0xf], hex[(value >> 4) & 0xf], hex[value & 0xf]};
-    m_bytes.append(digits, 4);
+    m_size = static_cast<std::size_t>(out - m_bytes.get());
     return *this;
 }
 

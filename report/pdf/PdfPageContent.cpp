@@ -130,7 +130,7 @@ bool PdfPageContent::writePlain(const TextOp &op, const Face &face, const QPoint
     double pen = 0;
     for (qsizetype i = 0; i < op.text.size(); ++i) {
         const char16_t c = op.text[i].unicode();
-        const auto steps = std::llround((pen - pens[i] * scale) * stepsPerPixel);
+        const auto steps = roundedToInt((pen - pens[i] * scale) * stepsPerPixel);
         if (steps != 0) {
             m_out << '>';
             m_out.appendFixed(static_cast<double>(steps) * 1000 / adjustmentSteps, 1) << '<';
