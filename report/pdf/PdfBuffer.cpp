@@ -26,9 +26,10 @@ std::size_t PdfBuffer::writeInt(char *out, std::int64_t value)
     return static_cast<std::size_t>(std::to_chars(out, out + maxIntDigits, value).ptr - out);
 }
 
-PdfBuffer &PdfBuffer::appendFixed(double value, int decimals)
+template<int Decimals> PdfBuffer &PdfBuffer::appendFixed(double value)
 {
-    const std::int64_t scale = powersOfTen[decimals];
+    constexpr std::int64_t scale = powersOfTen[Decimals];
+    int decimals = Decimals;
     std::int64_t scaled = roundedToInt(value * static_cast<double>(scale));
     reserve(maxIntDigits + 9);
     char *out = m_bytes.get() + m_size;
@@ -53,5 +54,12 @@ PdfBuffer &PdfBuffer::appendFixed(double value, int decimals)
     m_size = static_cast<std::size_t>(out - m_bytes.get());
     return *this;
 }
+
+template PdfBuffer &PdfBuffer::appendFixed<0>(double);
+template PdfBuffer &PdfBuffer::appendFixed<1>(double);
+template PdfBuffer &PdfBuffer::appendFixed<2>(double);
+template PdfBuffer &PdfBuffer::appendFixed<3>(double);
+template PdfBuffer &PdfBuffer::appendFixed<4>(double);
+template PdfBuffer &PdfBuffer::appendFixed<6>(double);
 
 } // namespace vetrana::pdf

@@ -49,8 +49,9 @@ public:
         m_size += writeInt(m_bytes.get() + m_size, value);
         return *this;
     }
-    // The value rounded to the decimals given (at most 6).
-    PdfBuffer &appendFixed(double value, int decimals);
+    // The value rounded to the decimals given: 0, 1, 2, 3, 4 or 6 (each a function of its
+    // own, so that its divisions are by constants).
+    template<int Decimals> PdfBuffer &appendFixed(double value);
     // Four hexadecimal digits, as glyph ids and UTF-16 code units are written.
     PdfBuffer &appendHex16(std::uint16_t value)
     {

@@ -119,7 +119,7 @@ QByteArray PdfFont::widths(const std::vector<bool> &used) const
         }
         out.appendInt(static_cast<std::int64_t>(glyph)) << '[';
         for (; glyph < used.size() && used[glyph]; ++glyph)
-            out.appendFixed(width(static_cast<std::uint32_t>(glyph)), 3) << ' ';
+            out.appendFixed<3>(width(static_cast<std::uint32_t>(glyph))) << ' ';
         out << ']';
     }
     out << ']';
@@ -182,11 +182,11 @@ void PdfFont::write(PdfDocument &document) const
     PdfBuffer &about = document.beginObject(descriptor);
     about << "<</Type/FontDescriptor/FontName/" << name << "/Flags 4/FontBBox[";
     for (const double edge : {box.left(), box.top(), box.right(), box.bottom()})
-        about.appendFixed(edge * scale, 0) << ' ';
+        about.appendFixed<0>(edge * scale) << ' ';
     about << "]/ItalicAngle 0/Ascent ";
-    about.appendFixed(m_file.ascent() * scale, 0) << "/Descent ";
-    about.appendFixed(m_file.descent() * scale, 0) << "/CapHeight ";
-    about.appendFixed(m_file.ascent() * scale, 0) << "/StemV 80/FontFile2 ";
+    about.appendFixed<0>(m_file.ascent() * scale) << "/Descent ";
+    about.appendFixed<0>(m_file.descent() * scale) << "/CapHeight ";
+    about.appendFixed<0>(m_file.ascent() * scale) << "/StemV 80/FontFile2 ";
     appendReference(about, fontFile);
     about << ">>";
     document.endObject();

@@ -54,8 +54,8 @@ std::string_view PdfPageContent::write(const Page &page, int heightPoints)
     m_color = QRgba64::fromRgba(0, 0, 0, 255);
     m_alpha = 255;
     const double scale = pointsPerInch / pdfDotsPerInch;
-    m_out.appendFixed(scale, 6) << " 0 0 ";
-    m_out.appendFixed(-scale, 6) << " 0 ";
+    m_out.appendFixed<6>(scale) << " 0 0 ";
+    m_out.appendFixed<6>(-scale) << " 0 ";
     m_out.appendInt(heightPoints) << " cm\n";
     for (const PageOp &op : page.ops) {
         std::visit(Overloaded{[&](const FillOp &fill) {
@@ -133,7 +133,7 @@ bool PdfPageContent::writePlain(const TextOp &op, const Face &face, const QPoint
         const auto steps = roundedToInt((pen - pens[i] * scale) * stepsPerPixel);
         if (steps != 0) {
             m_out << '>';
-            m_out.appendFixed(static_cast<double>(steps) * 1000 / adjustmentSteps, 1) << '<';
+            m_out.appendFixed<1>(static_cast<double>(steps) * 1000 / adjustmentSteps) << '<';
             pen -= static_cast<double>(steps) / stepsPerPixel;
         }
         const PdfFont::Glyph &glyph = font.glyphFor(c);
@@ -193,8 +193,8 @@ void PdfPageContent::writeOutline(const QPainterPath &glyph, const QPointF &at)
     if (glyph.isEmpty())
         return;
     const auto point = [&](const QPointF &p) {
-        m_out.appendFixed(at.x() + p.x(), positionDecimals) << ' ';
-        m_out.appendFixed(at.y() + p.y(), positionDecimals) << ' ';
+        m_out.appendFixed<positionDecimals>(at.x() + p.x()) << ' ';
+        m_out.appendFixed<positionDecimals>(at.y() + p.y()) << ' ';
     };
     for (int i = 0; i < glyph.elementCount(); ++i) {
         const QPainterPath::Element element = glyph.elementAt(i);
@@ -225,9 +225,9 @@ void PdfPageContent::setColor(const QColor &color)
         && rgba.blue() == m_color.blue())
         return;
     m_color = rgba;
-    m_out.appendFixed(color.redF(), 4) << ' ';
-    m_out.appendFixed(color.greenF(), 4) << ' ';
-    m_out.appendFixed(color.blueF(), 4) << " rg\n";
+    m_out.appendFixed<4>(color.redF()) << ' ';
+    m_out.appendFixed<4>(color.greenF()) << ' ';
+    m_out.appendFixed<4>(color.blueF()) << " rg\n";
 }
 
 void PdfPageContent::beginText()
@@ -252,15 +252,15 @@ void PdfPageContent::selectFont(const PdfFont &font, double size)
     m_fontSize = size;
     m_out << "/F";
     m_out.appendInt(font.resourceIndex()) << ' ';
-    m_out.appendFixed(size, 4) << " Tf\n";
+    m_out.appendFixed<4>(size) << " Tf\n";
 }
 
 // Text space: the font's size with y up again, its origin at the baseline's start.
 void PdfPageContent::appendTextMatrix(const QPointF &at)
 {
     m_out << "1 0 0 -1 ";
-    m_out.appendFixed(at.x(), positionDecimals) << ' ';
-    m_out.appendFixed(at.y(), positionDecimals) << " Tm";
+    m_out.appendFixed<positionDecimals>(at.x()) << ' ';
+    m_out.appendFixed<positionDecimals>(at.y()) << " Tm";
 }
 
 } // namespace vetrana::pdf

@@ -59,8 +59,8 @@ void PdfResources::write()
             continue;
         out << "/A";
         out.appendInt(alpha) << "<</ca ";
-        out.appendFixed(alpha / 255.0, 4) << "/CA ";
-        out.appendFixed(alpha / 255.0, 4) << ">>";
+        out.appendFixed<4>(alpha / 255.0) << "/CA ";
+        out.appendFixed<4>(alpha / 255.0) << ">>";
     }
     out << ">>>>";
     m_document.endObject();
