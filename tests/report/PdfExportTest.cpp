@@ -8,7 +8,9 @@
 #include "tests/support/TestClock.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -244,6 +246,33 @@ TEST_F(PdfExportTest, TheFileChecksAndRendersWithEveryFontEmbedded)
     EXPECT_EQ(render.exitCode, 0);
     EXPECT_EQ(render.err.toStdString(), "");
     EXPECT_TRUE(QFile::exists(dir.file("page-1.ppm")));
+}
+
+// A face without TrueType outlines (CFF, Type 1) is not embedded: its glyphs are drawn as
+// outlines.
+TEST_F(PdfExportTest, FacesWithoutTrueTypeOutlinesAreDrawnAsTheirOutlines)
+{
+    const FontSpec outlined{"Nimbus Sans", 40, false};
+    const QRawFont face = QRawFont::fromFont(QFont(outlined.family));
+    if (face.familyName() != outlined.family || !face.fontTable("glyf").isEmpty())
+        GTEST_SKIP() << "no face without TrueType outlines installed";
+    const PageStore pages({Page{
+        QSizeF(210, 297), {TextOp{"Rekesz", outlined, Qt::black, {20, 20}, TextOp::Align::Left}}}});
+    const QString path = dir.file("outlines.pdf");
+    exportPdf(pages, path);
+
+    EXPECT_EQ(runTool("qpdf", {"--check", path}).exitCode, 0);
+    const ToolRun render = runTool("pdftoppm", {"-r", "50", path, dir.file("page")});
+    EXPECT_EQ(render.err.toStdString(), "");
+    const QImage page(dir.file("page-1.ppm"));
+    ASSERT_FALSE(page.isNull());
+    // The text's cell, 20 mm from the sheet's corner, at 50 dots per inch.
+    int dark = 0;
+    for (int y = 39; y < 75; ++y) {
+        for (int x = 39; x < 160; ++x)
+            dark += qGray(page.pixel(x, y)) < 128;
+    }
+    EXPECT_GT(dark, 200);
 }
 
 TEST_F(PdfExportTest, EachPageGetsItsOwnSheet)
