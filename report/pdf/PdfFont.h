@@ -1,9 +1,8 @@
 #pragma once
 
-#include "report/pdf/TrueTypeFont.h"
+#include "report/pdf/PdfFace.h"
 
 #include <QByteArray>
-#include <QRawFont>
 
 #include <array>
 #include <cstdint>
@@ -13,54 +12,52 @@ namespace vetrana::pdf {
 
 class PdfDocument;
 
-// One TrueType face embedded as a composite font (Type0 over CIDFontType2, Identity-H): text
-// is shown as 2-byte glyph ids, the widths come from the font's own advances, and a ToUnicode
-// map gives readers the characters back. Only the glyphs used are embedded.
+// A font resource of an embedded face: a composite font (Type0 over CIDFontType2, Identity-H)
+// that shows 2-byte glyph ids, with the widths it states. A resource for plain text states the
+// layout's own advances at its size, so that a text's glyphs follow one another as the layout
+// put them and only kerning needs adjustments; a resource for shaped text states the face's
+// advances, its glyphs being placed one by one.
 class PdfFont
 {
 public:
-    // A glyph of a character, with its advance in thousandths of the font size as the PDF
-    // states it.
+    using Advances = std::array<double, PdfFace::cachedEnd>;
+
+    // A glyph of a character, with its advance in thousandths of the font size as this
+    // resource states it.
     struct Glyph
     {
         std::uint16_t id = 0;
         double width = 0;
     };
 
-    // The largest character whose glyph is kept at hand (plain text stays below it).
-    static constexpr char16_t cachedEnd = 0x180;
+    // The face's own advances.
+    PdfFont(PdfFace &face, PdfDocument &document, int resourceIndex);
+    // The advances given for each character, in thousandths of the font size.
+    PdfFont(PdfFace &face, const Advances &advances, PdfDocument &document, int resourceIndex);
 
-    // Fonts that cannot be embedded get no object (see canEmbed()).
-    PdfFont(const QRawFont &font, PdfDocument &document, int resourceIndex);
-
-    bool canEmbed() const { return m_file.isValid(); }
+    PdfFace &face() const { return m_face; }
+    bool canEmbed() const { return m_face.canEmbed(); }
     int objectNumber() const { return m_objectNumber; }
     int resourceIndex() const { return m_resourceIndex; }
 
-    // The glyph of a character below cachedEnd (id 0 when the font has none); using it
-    // puts it in the subset with the character as its text.
-    const Glyph &glyphFor(char16_t c) const { return m_cached[c]; }
+    // The glyph of a character below PdfFace::cachedEnd (id 0 when the face has none).
+    const Glyph &glyphFor(char16_t c) const { return m_glyphs[c]; }
     void useCharacter(char16_t c) { m_charactersUsed[c] = true; }
-    // A glyph placed by the shaper, whose text the page gives by other means.
     void useGlyph(std::uint32_t glyph);
-    double width(std::uint32_t glyph) const;
-
+    // Hands the characters shown to the face, before the faces are written.
+    void passCharactersToFace() const { m_face.useCharacters(m_charactersUsed); }
+    // Written after its face, whose name and objects it refers to.
     void write(PdfDocument &document) const;
 
 private:
-    QByteArray baseFontName(const std::vector<bool> &used) const;
-    std::vector<char16_t> textOfGlyphs() const;
-    std::vector<bool> glyphsUsed() const;
-    QByteArray widths(const std::vector<bool> &used) const;
-    static QByteArray toUnicode(const std::vector<char16_t> &text);
+    QByteArray widths() const;
 
-    QRawFont m_font;
-    TrueTypeFont m_file;
+    PdfFace &m_face;
     int m_objectNumber = 0;
     int m_resourceIndex;
-    std::array<Glyph, cachedEnd> m_cached;
-    std::array<bool, cachedEnd> m_charactersUsed{};
-    std::vector<bool> m_glyphsUsed;
+    std::array<Glyph, PdfFace::cachedEnd> m_glyphs;
+    std::array<bool, PdfFace::cachedEnd> m_charactersUsed{};
+    std::vector<std::uint32_t> m_shapedGlyphs;
 };
 
 } // namespace vetrana::pdf

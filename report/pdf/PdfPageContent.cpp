@@ -23,6 +23,8 @@ template<class... Fs> struct Overloaded : Fs...
 template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 constexpr double pointsPerInch = 72;
+// Characters below the space are never shown as glyphs.
+constexpr char16_t firstShown = 0x20;
 // Positions in device pixels: a hundredth is far below what any reader resolves.
 constexpr int positionDecimals = 2;
 // TJ adjustments in tenths of a thousandth of the font size: a few thousandths of a pixel.
@@ -79,11 +81,18 @@ const PdfPageContent::Face &PdfPageContent::face(const FontSpec &spec)
         if (known.spec == spec)
             return known;
     }
-    const QRawFont raw = QRawFont::fromFont(reportFont(spec));
+    const MeasuredFont &measured = layoutMeasurer().measured(spec);
     // The size as the stream states it, so the pen is followed as readers will place it.
     const double size = std::round(spec.pointSize * pdfDotsPerInch / pointsPerInch * 1e4) / 1e4;
-    return m_faces.emplace_back(
-        Face{spec, &layoutMeasurer().measured(spec), &m_resources.font(raw), size});
+    PdfFont::Advances advances{};
+    const double thousandthsPerPixel = m_geometry.layoutToDevice() * 1000 / size;
+    for (char16_t c = firstShown; c < PdfFace::cachedEnd; ++c) {
+        const QStringView character(&c, 1);
+        if (MeasuredFont::isPlain(character))
+            advances[c] = measured.width(character) * thousandthsPerPixel;
+    }
+    PdfFont &font = m_resources.layoutFont(QRawFont::fromFont(reportFont(spec)), advances);
+    return m_faces.emplace_back(Face{spec, &measured, &font, size});
 }
 
 void PdfPageContent::writeFill(const QRect &rect, const QColor &color)
@@ -118,7 +127,7 @@ bool PdfPageContent::writePlain(const TextOp &op, const Face &face, const QPoint
         return false;
     PdfFont &font = *face.font;
     for (const QChar c : op.text) {
-        if (c.unicode() >= PdfFont::cachedEnd || font.glyphFor(c.unicode()).id == 0)
+        if (c.unicode() >= PdfFace::cachedEnd || font.glyphFor(c.unicode()).id == 0)
             return false;
     }
     beginText();
@@ -165,7 +174,7 @@ void PdfPageContent::writeShaped(const TextOp &op, const QPointF &baseline)
     m_out << ">>>BDC\n";
     for (const QGlyphRun &run : line.glyphRuns()) {
         const QRawFont raw = run.rawFont();
-        PdfFont &font = m_resources.font(raw);
+        PdfFont &font = m_resources.shapingFont(raw);
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i) {

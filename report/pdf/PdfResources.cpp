@@ -20,15 +20,34 @@ PdfResources::PdfResources(PdfDocument &document)
 {
 }
 
-PdfFont &PdfResources::font(const QRawFont &face)
+PdfResources::Face &PdfResources::face(const QRawFont &font)
 {
-    for (std::size_t i = 0; i < m_faces.size(); ++i) {
-        if (sameFace(m_faces[i], face))
-            return *m_fonts[i];
+    for (Face &known : m_faces) {
+        if (sameFace(known.font, font))
+            return known;
     }
-    m_faces.push_back(face);
-    return *m_fonts.emplace_back(
-        std::make_unique<PdfFont>(face, m_document, static_cast<int>(m_fonts.size())));
+    return m_faces.emplace_back(Face{font, std::make_unique<PdfFace>(font, m_document)});
+}
+
+PdfFont &PdfResources::addFont(std::unique_ptr<PdfFont> font)
+{
+    return *m_fonts.emplace_back(std::move(font));
+}
+
+PdfFont &PdfResources::shapingFont(const QRawFont &font)
+{
+    Face &known = face(font);
+    if (!known.shaping) {
+        known.shaping = &addFont(std::make_unique<PdfFont>(*known.embedded, m_document,
+                                                           static_cast<int>(m_fonts.size())));
+    }
+    return *known.shaping;
+}
+
+PdfFont &PdfResources::layoutFont(const QRawFont &font, const PdfFont::Advances &advances)
+{
+    return addFont(std::make_unique<PdfFont>(*face(font).embedded, advances, m_document,
+                                             static_cast<int>(m_fonts.size())));
 }
 
 void PdfResources::appendAlphaState(PdfBuffer &out, int alpha)
@@ -40,6 +59,12 @@ void PdfResources::appendAlphaState(PdfBuffer &out, int alpha)
 
 void PdfResources::write()
 {
+    for (const auto &font : m_fonts)
+        font->passCharactersToFace();
+    for (const Face &known : m_faces) {
+        if (known.embedded->canEmbed())
+            known.embedded->write(m_document);
+    }
     for (const auto &font : m_fonts) {
         if (font->canEmbed())
             font->write(m_document);

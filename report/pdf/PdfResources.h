@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/pdf/PdfFace.h"
 #include "report/pdf/PdfFont.h"
 
 #include <QRawFont>
@@ -13,27 +14,39 @@ namespace vetrana::pdf {
 class PdfBuffer;
 class PdfDocument;
 
-// What the pages' content streams name: the fonts embedded and the graphics states of
-// translucent colours. All pages share one resource dictionary, written when the last page
-// is done and every font's subset is known.
+// What the pages' content streams name: the font resources over the faces embedded, and the
+// graphics states of translucent colours. All pages share one resource dictionary, written
+// when the last page is done and every face's subset is known.
 class PdfResources
 {
 public:
     explicit PdfResources(PdfDocument &document);
 
     int objectNumber() const { return m_objectNumber; }
-    // The embedded font of a face (one per face, whatever the sizes it is used at).
-    PdfFont &font(const QRawFont &face);
+    // The font resource of a face with the face's own widths, for shaped text.
+    PdfFont &shapingFont(const QRawFont &face);
+    // A new font resource of a face with the advances given, for plain text of one size.
+    PdfFont &layoutFont(const QRawFont &face, const PdfFont::Advances &advances);
     // Selects the graphics state that paints at an alpha of 0 to 255.
     void appendAlphaState(PdfBuffer &out, int alpha);
 
     void write();
 
 private:
+    struct Face
+    {
+        QRawFont font;
+        std::unique_ptr<PdfFace> embedded;
+        PdfFont *shaping = nullptr;
+    };
+
+    Face &face(const QRawFont &font);
+    PdfFont &addFont(std::unique_ptr<PdfFont> font);
+
     PdfDocument &m_document;
     int m_objectNumber;
+    std::vector<Face> m_faces;
     std::vector<std::unique_ptr<PdfFont>> m_fonts;
-    std::vector<QRawFont> m_faces;
     std::array<bool, 256> m_alphaUsed{};
 };
 
