@@ -154,8 +154,9 @@ bool PdfPageContent::writePlain(const TextOp &op, const Face &face, const QPoint
     return true;
 }
 
-// Text the font alone cannot draw (marks, other scripts), shaped as the printer shapes it,
-// perhaps in fallback fonts; readers get its characters from the marked content around it.
+// Text the font alone cannot draw (marks, other scripts), shaped whole as the printer shapes
+// it, perhaps in fallback fonts. Readers get the characters of each word from the marked
+// content around its glyphs, and find the words apart as on the printer's page.
 void PdfPageContent::writeShaped(const TextOp &op, const QPointF &baseline)
 {
     QTextLayout layout(op.text, reportFont(op.font), &m_device);
@@ -163,16 +164,32 @@ void PdfPageContent::writeShaped(const TextOp &op, const QPointF &baseline)
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    QTextLine line = layout.createLine();
+    const QTextLine line = layout.createLine();
     layout.endLayout();
     const QPointF origin = baseline - QPointF(0, line.ascent());
-
     endText();
+    const QString &text = op.text;
+    for (qsizetype start = 0; start < text.size();) {
+        if (text[start].isSpace()) {
+            ++start;
+            continue;
+        }
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        writeShapedWord(line, QStringView(text).sliced(start, end - start), int(start), origin);
+        start = end;
+    }
+}
+
+void PdfPageContent::writeShapedWord(const QTextLine &line, QStringView word, int start,
+                                     const QPointF &origin)
+{
     m_out << "/Span<</ActualText<FEFF";
-    for (const QChar c : op.text)
+    for (const QChar c : word)
         m_out.appendHex16(c.unicode());
     m_out << ">>>BDC\n";
-    for (const QGlyphRun &run : line.glyphRuns()) {
+    for (const QGlyphRun &run : line.glyphRuns(start, int(word.size()))) {
         const QRawFont raw = run.rawFont();
         PdfFont &font = m_resources.shapingFont(raw);
         const QList<quint32> glyphs = run.glyphIndexes();

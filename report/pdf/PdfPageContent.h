@@ -11,6 +11,7 @@
 #include <vector>
 
 class QPainterPath;
+class QTextLine;
 
 namespace vetrana {
 class MeasuredFont;
@@ -50,6 +51,7 @@ private:
     void writeText(const TextOp &op);
     bool writePlain(const TextOp &op, const Face &face, const QPointF &baseline);
     void writeShaped(const TextOp &op, const QPointF &baseline);
+    void writeShapedWord(const QTextLine &line, QStringView word, int start, const QPointF &origin);
     void writeOutline(const QPainterPath &glyph, const QPointF &at);
     void setColor(const QColor &color);
     void beginText();

@@ -3,12 +3,15 @@
 #include "data/Error.h"
 #include "report/DeviceGeometry.h"
 #include "report/FontMetricsMeasurer.h"
+#include "report/PagePainter.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -196,6 +199,48 @@ TEST_F(PdfExportTest, WordsStartAtTheLayoutsPenPositions)
         EXPECT_EQ(words[i].text, expected[qsizetype(i)]);
         EXPECT_NEAR(words[i].boxMm.left(), startMm + pens[at] * 25.4 / layoutDotsPerInch, 0.005)
             << words[i].text.toStdString();
+    }
+}
+
+// The printer gets the pages through the painter on Qt's PDF engine: the exported PDF holds
+// every word where that puts it, plain or shaped, whatever the font, size and alignment.
+TEST_F(PdfExportTest, WordsLieWhereThePainterPutsThemForThePrinter)
+{
+    const FontSpec bold14{"Arial", 14, true};
+    Page page{QSizeF(210, 297), {}};
+    page.ops.emplace_back(textAt("Vetrana Rekesz 1 234,50", {20, 20}));
+    page.ops.emplace_back(textAt("Végösszesen: 90 000", {190, 30}, TextOp::Align::Right));
+    page.ops.emplace_back(
+        TextOp{"Göngyöleg AVATAR", bold14, Qt::black, {105, 40}, TextOp::Align::Center});
+    page.ops.emplace_back(textAt("Ωμέγα Зелёный ✓", {20, 50}));
+    page.ops.emplace_back(textAt("Cafe\u0301 1 234 €", {190, 60}, TextOp::Align::Right));
+    page.ops.emplace_back(
+        TextOp{"Ωμέγα Tétel", bold14, Qt::black, {105, 70}, TextOp::Align::Center});
+    const QString exported = dir.file("exported.pdf");
+    exportPdf(PageStore({page}), exported);
+
+    const QString printed = dir.file("printed.pdf");
+    {
+        QPdfWriter writer(printed);
+        writer.setResolution(pdfDotsPerInch);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        PagePainter(pdfDotsPerInch).paint(painter, page);
+    }
+    const auto expected = wordsOf(printed);
+    const auto words = wordsOf(exported);
+    ASSERT_EQ(words.size(), expected.size());
+    ASSERT_EQ(words.size(), 18u);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        // Qt's engine reads a base letter with its mark back composed; the export as written.
+        EXPECT_EQ(words[i].text.normalized(QString::NormalizationForm_C), expected[i].text);
+        EXPECT_NEAR(words[i].boxMm.left(), expected[i].boxMm.left(), 0.02)
+            << expected[i].text.toStdString();
+        EXPECT_NEAR(words[i].boxMm.right(), expected[i].boxMm.right(), 0.02)
+            << expected[i].text.toStdString();
+        EXPECT_NEAR(words[i].boxMm.top(), expected[i].boxMm.top(), 0.02)
+            << expected[i].text.toStdString();
     }
 }
 
