@@ -16,12 +16,6 @@ namespace vetrana::pdf {
 
 namespace {
 
-template<class... Fs> struct Overloaded : Fs...
-{
-    using Fs::operator()...;
-};
-template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
-
 constexpr double pointsPerInch = 72;
 // Characters below the space are never shown as glyphs.
 constexpr char16_t firstShown = 0x20;
@@ -60,16 +54,13 @@ std::string_view PdfPageContent::write(const Page &page, int heightPoints)
     m_out.appendFixed<6>(-scale) << " 0 ";
     m_out.appendInt(heightPoints) << " cm\n";
     for (const PageOp &op : page.ops) {
-        std::visit(Overloaded{[&](const FillOp &fill) {
-                                  writeFill(m_geometry.fillRect(fill), fill.color);
-                              },
-                              [&](const FrameLineOp &line) {
-                                  writeFill(m_geometry.frameLineRect(line), line.color);
-                              },
-                              [&](const TextOp &text) {
-                                  writeText(text);
-                              }},
-                   op);
+        if (const auto *text = std::get_if<TextOp>(&op))
+            writeText(*text);
+        else if (const auto *fill = std::get_if<FillOp>(&op))
+            writeFill(m_geometry.fillRect(*fill), fill->color);
+        else
+            writeFill(m_geometry.frameLineRect(std::get<FrameLineOp>(op)),
+                      std::get<FrameLineOp>(op).color);
     }
     endText();
     return m_out.view();
@@ -224,16 +215,16 @@ void PdfPageContent::writeOutline(const QPainterPath &glyph, const QPointF &at)
     };
     for (int i = 0; i < glyph.elementCount(); ++i) {
         const QPainterPath::Element element = glyph.elementAt(i);
-        point(element);
-        if (element.isMoveTo()) {
-            m_out << "m\n";
-        } else if (element.isLineTo()) {
-            m_out << "l\n";
-        } else if (i + 2 < glyph.elementCount()) {
-            point(glyph.elementAt(i + 1));
-            point(glyph.elementAt(i + 2));
+        if (element.isCurveTo()) {
+            if (i + 2 >= glyph.elementCount())
+                break;
+            point(element);
+            point(glyph.elementAt(++i));
+            point(glyph.elementAt(++i));
             m_out << "c\n";
-            i += 2;
+        } else {
+            point(element);
+            m_out << (element.isMoveTo() ? "m\n" : "l\n");
         }
     }
     m_out << "f\n";
