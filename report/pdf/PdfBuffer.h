@@ -49,6 +49,8 @@ public:
         m_size += writeInt(m_bytes.get() + m_size, value);
         return *this;
     }
+    // An indirect reference to an object.
+    PdfBuffer &appendReference(int object) { return appendInt(object) << " 0 R"; }
     // The value rounded to the decimals given: 0, 1, 2, 3, 4 or 6 (each a function of its
     // own, so that its divisions are by constants).
     template<int Decimals> PdfBuffer &appendFixed(double value);

@@ -81,8 +81,8 @@ bool PdfDocument::finish(int catalog, int info)
     }
     m_buffer << "trailer\n<</Size ";
     m_buffer.appendInt(static_cast<std::int64_t>(m_offsets.size())) << "/Root ";
-    m_buffer.appendInt(catalog) << " 0 R/Info ";
-    m_buffer.appendInt(info) << " 0 R>>\nstartxref\n";
+    m_buffer.appendReference(catalog) << "/Info ";
+    m_buffer.appendReference(info) << ">>\nstartxref\n";
     m_buffer.appendInt(xref) << "\n%%EOF\n";
     flush();
     return m_complete;

@@ -128,7 +128,7 @@ void PdfFace::write(PdfDocument &document)
     about.appendFixed<0>(m_file.ascent() * scale) << "/Descent ";
     about.appendFixed<0>(m_file.descent() * scale) << "/CapHeight ";
     about.appendFixed<0>(m_file.ascent() * scale) << "/StemV 80/FontFile2 ";
-    about.appendInt(m_fontFile) << " 0 R>>";
+    about.appendReference(m_fontFile) << ">>";
     document.endObject();
 
     const QByteArray file = m_file.subset(m_glyphsUsed);

@@ -86,15 +86,15 @@ void PdfFont::write(PdfDocument &document) const
     PdfBuffer &font = document.beginObject(m_objectNumber);
     font << "<</Type/Font/Subtype/Type0/BaseFont/" << m_face.name()
          << "/Encoding/Identity-H/DescendantFonts[";
-    font.appendInt(descendant) << " 0 R]/ToUnicode ";
-    font.appendInt(m_face.toUnicodeObject()) << " 0 R>>";
+    font.appendReference(descendant) << "]/ToUnicode ";
+    font.appendReference(m_face.toUnicodeObject()) << ">>";
     document.endObject();
 
     PdfBuffer &cid = document.beginObject(descendant);
     cid << "<</Type/Font/Subtype/CIDFontType2/BaseFont/" << m_face.name()
         << "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ";
-    cid.appendInt(m_face.descriptorObject())
-        << " 0 R/CIDToGIDMap/Identity/DW 0/W" << widths() << ">>";
+    cid.appendReference(m_face.descriptorObject())
+        << "/CIDToGIDMap/Identity/DW 0/W" << widths() << ">>";
     document.endObject();
 }
 

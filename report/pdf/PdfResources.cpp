@@ -76,7 +76,7 @@ void PdfResources::write()
             continue;
         out << "/F";
         out.appendInt(font->resourceIndex()) << ' ';
-        out.appendInt(font->objectNumber()) << " 0 R";
+        out.appendReference(font->objectNumber());
     }
     out << ">>/ExtGState<<";
     for (int alpha = 0; alpha < 256; ++alpha) {

@@ -23,11 +23,6 @@ QSize pointsOf(const QSizeF &sheetMm)
     return layout.fullRectPoints().size();
 }
 
-void appendReference(PdfBuffer &out, int object)
-{
-    out.appendInt(object) << " 0 R";
-}
-
 } // namespace
 
 PdfWriter::PdfWriter(QIODevice &out)
@@ -55,13 +50,13 @@ void PdfWriter::addPage(const Page &page)
     m_document.writeStream(contentObject, {}, m_content.write(page, points.height()));
     PdfBuffer &out = m_document.beginObject(pageObject);
     out << "<</Type/Page/Parent ";
-    appendReference(out, m_pageTree);
+    out.appendReference(m_pageTree);
     out << "/MediaBox[0 0 ";
     out.appendInt(points.width()) << ' ';
     out.appendInt(points.height()) << "]/Resources ";
-    appendReference(out, m_resources.objectNumber());
+    out.appendReference(m_resources.objectNumber());
     out << "/Contents ";
-    appendReference(out, contentObject);
+    out.appendReference(contentObject);
     out << ">>";
     m_document.endObject();
     m_pages.push_back(pageObject);
@@ -77,7 +72,7 @@ bool PdfWriter::finish()
     tree << "<</Type/Pages/Count ";
     tree.appendInt(static_cast<std::int64_t>(m_pages.size())) << "/Kids[";
     for (const int page : m_pages) {
-        appendReference(tree, page);
+        tree.appendReference(page);
         tree << ' ';
     }
     tree << "]>>";
@@ -86,7 +81,7 @@ bool PdfWriter::finish()
     const int catalog = m_document.reserveObject();
     PdfBuffer &root = m_document.beginObject(catalog);
     root << "<</Type/Catalog/Pages ";
-    appendReference(root, m_pageTree);
+    root.appendReference(m_pageTree);
     root << ">>";
     m_document.endObject();
 
