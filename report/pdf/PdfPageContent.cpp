@@ -242,9 +242,22 @@ void PdfPageContent::setColor(const QColor &color)
         && rgba.blue() == m_color.blue())
         return;
     m_color = rgba;
-    m_out.appendFixed<4>(color.redF()) << ' ';
-    m_out.appendFixed<4>(color.greenF()) << ' ';
-    m_out.appendFixed<4>(color.blueF()) << " rg\n";
+    m_out << colorOperator(color);
+}
+
+// A report has a few colours, each formatted once.
+std::string_view PdfPageContent::colorOperator(const QColor &color)
+{
+    const quint64 key = color.rgba64();
+    for (const auto &[known, text] : m_colorOperators) {
+        if (known == key)
+            return text;
+    }
+    PdfBuffer text;
+    text.appendFixed<4>(color.redF()) << ' ';
+    text.appendFixed<4>(color.greenF()) << ' ';
+    text.appendFixed<4>(color.blueF()) << " rg\n";
+    return m_colorOperators.emplace_back(key, std::string(text.view())).second;
 }
 
 void PdfPageContent::beginText()

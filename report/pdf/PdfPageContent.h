@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QRgba64>
 
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QPainterPath;
@@ -54,6 +56,7 @@ private:
     void writeShapedWord(const QTextLine &line, QStringView word, int start, const QPointF &origin);
     void writeOutline(const QPainterPath &glyph, const QPointF &at);
     void setColor(const QColor &color);
+    std::string_view colorOperator(const QColor &color);
     void beginText();
     void endText();
     void selectFont(const PdfFont &font, double size);
@@ -65,6 +68,7 @@ private:
     QImage m_device;
     PdfBuffer m_out;
     std::vector<Face> m_faces;
+    std::vector<std::pair<quint64, std::string>> m_colorOperators;
 
     // The graphics state the stream has set so far on this page.
     bool m_inText = false;
