@@ -176,8 +176,8 @@ TEST_F(PdfExportTest, LandscapePagesGetALandscapeSheet)
     EXPECT_NEAR(pageNumber->boxMm.right(), 10 + 160.87 + 28.84, 0.5);
 }
 
-// Each glyph is placed at the layout's pen position, kerning included: the words of one text
-// start where the layout's pens put their first letters.
+// Each glyph is placed at the layout's pen position: the words of one text start where the
+// layout's pens put their first letters, however far along the line.
 TEST_F(PdfExportTest, WordsStartAtTheLayoutsPenPositions)
 {
     const QString text = QStringLiteral("AVATAR Wolf Tétel 1 234,50 Ft To yV");
