@@ -5,14 +5,14 @@
 namespace vetrana::bench {
 
 // Summary rows like a real month's: two ownership groups, names of a few words, values with
-// fractions. Each row is made when it is read, as a query cursor holds only its current row,
-// so the memory a report takes is the report's alone.
+// fractions. Each row is made when it is fetched, as a query cursor holds only its current row
+// and computes its calculated name then, so the memory a report takes is the report's alone.
 class SummaryRows : public RowSource
 {
 public:
     explicit SummaryRows(int count);
 
-    void first() override { m_current = 0; }
+    void first() override;
     void next() override;
     bool eof() const override { return m_current >= m_count; }
     int recordCount() const override { return m_count; }
@@ -22,10 +22,13 @@ public:
     int intValue(const QString &field) const override;
 
 private:
+    void fetchRow();
     int sajat() const;
 
     int m_count;
     int m_current = 0;
+    // The current row's calculated name.
+    QString m_name;
 };
 
 } // namespace vetrana::bench

@@ -6,6 +6,8 @@ namespace vetrana {
 
 namespace {
 
+const QColor white{Qt::white};
+
 QRectF bandRect(const ReportTemplate &report, const BandSpec &band, double topMm)
 {
     const PageSetup &page = report.page();
@@ -25,22 +27,23 @@ double anchorX(const QRectF &box, TextOp::Align align)
     return box.left();
 }
 
-void appendItemOps(Page &page, const ItemSpec &item, const QRectF &bandArea, bool whiteBand,
-                   const QString &text, const TextMeasurer &measurer)
+void appendItemOps(PageInProgress &page, const ItemSpec &item, const QRectF &bandArea,
+                   bool whiteBand, const QString &text, const TextMeasurer &measurer)
 {
     QRectF box = item.boxMm.translated(bandArea.topLeft());
-    const BoxText laidOut = layOutBoxText(text, box.size(), item.autoSize, item.font, measurer);
+    BoxText &laidOut = page.laidOut;
+    layOutBoxText(text, box.size(), item.autoSize, item.font, measurer, laidOut);
     // An auto-size box keeps its left edge and grows to the right.
     box.setWidth(laidOut.widthMm);
+    std::vector<PageOp> &ops = page.page.ops;
     if (whiteBand)
-        page.ops.emplace_back(FillOp{box, Qt::white});
-    const double lineHeight = measurer.lineHeightMm(item.font);
+        ops.emplace_back(FillOp{box, white});
     for (qsizetype i = 0; i < laidOut.lines.size(); ++i) {
         if (laidOut.lines[i].isEmpty())
             continue;
-        page.ops.emplace_back(TextOp{laidOut.lines[i], item.font, ReportTemplate::textColor,
-                                     QPointF(anchorX(box, item.align), box.top() + i * lineHeight),
-                                     item.align});
+        ops.emplace_back(TextOp{
+            laidOut.lines[i], item.font, ReportTemplate::textColor,
+            QPointF(anchorX(box, item.align), box.top() + i * laidOut.lineHeightMm), item.align});
     }
 }
 
@@ -59,16 +62,16 @@ void appendFrameLines(std::vector<PageOp> &frameLines, const BandSpec &band, con
 
 } // namespace
 
-void appendBandOps(Page &page, std::vector<PageOp> &frameLines, const ReportTemplate &report,
-                   BandId id, double topMm, const ItemTextFn &textOf, const TextMeasurer &measurer)
+void appendBandOps(PageInProgress &page, const ReportTemplate &report, BandId id, double topMm,
+                   const ItemTextFn &textOf, const TextMeasurer &measurer)
 {
     const BandSpec &band = report.band(id);
     const QRectF area = bandRect(report, band, topMm);
-    page.ops.emplace_back(FillOp{area, band.background});
-    const bool whiteBand = band.background == QColor(Qt::white);
+    page.page.ops.emplace_back(FillOp{area, band.background});
+    const bool whiteBand = band.background == white;
     for (const ItemSpec &item : report.itemsOf(id))
         appendItemOps(page, item, area, whiteBand, textOf(item), measurer);
-    appendFrameLines(frameLines, band, area);
+    appendFrameLines(page.frameLines, band, area);
 }
 
 } // namespace vetrana

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace vetrana {
 
 namespace {
@@ -48,12 +50,20 @@ double FontMetricsMeasurer::lineHeightMm(const FontSpec &font) const
 
 const MeasuredFont &FontMetricsMeasurer::measured(const FontSpec &font) const
 {
-    for (const auto &[face, metrics] : m_fonts) {
-        if (face == font)
-            return *metrics;
+    // Texts in a row mostly share one font, so the font found last is looked at first.
+    if (m_lastFound >= m_fonts.size() || !(m_fonts[m_lastFound].first == font)) {
+        const auto found = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                        [&](const auto &known) { return known.first == font; });
+        m_lastFound = std::size_t(found - m_fonts.begin());
+        if (found == m_fonts.end())
+            m_fonts.emplace_back(font, std::make_unique<MeasuredFont>(reportFont(font), &m_device));
     }
-    return *m_fonts.emplace_back(font, std::make_unique<MeasuredFont>(reportFont(font), &m_device))
-                .second;
+    auto &[face, metrics] = m_fonts[m_lastFound];
+    // Holding the asker's family string makes its next look-up end at comparing where the
+    // characters are; each report template brings its own strings.
+    if (face.family.constData() != font.family.constData())
+        face.family = font.family;
+    return *metrics;
 }
 
 double FontMetricsMeasurer::toMm(double devicePixels) const

@@ -37,6 +37,7 @@ private:
     // The device's dots per inch, kept because asking the device is a call through its class.
     int m_logicalDpi;
     mutable std::vector<std::pair<FontSpec, std::unique_ptr<MeasuredFont>>> m_fonts;
+    mutable std::size_t m_lastFound = 0;
 };
 
 // The measurer at the layout resolution, shared by production and painting so that each

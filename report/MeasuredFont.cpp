@@ -1,5 +1,6 @@
 #include "report/MeasuredFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,14 +16,24 @@ MeasuredFont::MeasuredFont(const QFont &font, const QPaintDevice *device)
     : m_metrics(font, device)
     , m_lineSpacing(m_metrics.lineSpacing())
     , m_ascent(m_metrics.ascent())
+    , m_kerning(std::make_unique<float[]>(plainCount * plainCount))
 {
     m_advances.fill(unknown);
+    std::fill_n(m_kerning.get(), plainCount * plainCount, std::numeric_limits<float>::quiet_NaN());
 }
 
 inline bool MeasuredFont::isPlain(char16_t c)
 {
     // The soft hyphen is the one character of the range that the shaper treats by context.
-    return c >= firstPlain && c < plainEnd && (c < 0x7f || c >= 0xa0) && c != 0xad;
+    static constexpr auto plain = [] {
+        std::array<bool, plainCount> table{};
+        for (char16_t c = firstPlain; c < plainEnd; ++c)
+            table[c - firstPlain] = (c < 0x7f || c >= 0xa0) && c != 0xad;
+        return table;
+    }();
+    // Characters below the range wrap round to indexes past its end.
+    const auto index = static_cast<std::size_t>(c) - firstPlain;
+    return index < plainCount && plain[index];
 }
 
 bool MeasuredFont::isPlain(QStringView text)
@@ -48,21 +59,12 @@ double MeasuredFont::measureAdvance(char16_t c) const
 
 inline double MeasuredFont::kerning(char16_t left, char16_t right) const
 {
-    if (m_kerning) {
-        const float known = m_kerning[(left - firstPlain) * plainCount + (right - firstPlain)];
-        if (!std::isnan(known))
-            return known;
-    }
-    return measureKerning(left, right);
+    const float known = m_kerning[(left - firstPlain) * plainCount + (right - firstPlain)];
+    return std::isnan(known) ? measureKerning(left, right) : known;
 }
 
 double MeasuredFont::measureKerning(char16_t left, char16_t right) const
 {
-    if (!m_kerning) {
-        m_kerning = std::make_unique<float[]>(plainCount * plainCount);
-        std::fill_n(m_kerning.get(), plainCount * plainCount,
-                    std::numeric_limits<float>::quiet_NaN());
-    }
     const QChar pair[] = {QChar(left), QChar(right)};
     // Kerning is a few 64ths of a pixel, which a float holds exactly.
     return m_kerning[(left - firstPlain) * plainCount + (right - firstPlain)] = static_cast<float>(
@@ -71,14 +73,18 @@ double MeasuredFont::measureKerning(char16_t left, char16_t right) const
 
 double MeasuredFont::width(QStringView text) const
 {
-    double width = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (!isPlain(c))
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
+    if (size == 0)
+        return 0;
+    if (!isPlain(chars[0]))
+        return m_metrics.horizontalAdvance(text.toString());
+    double width = advance(chars[0]);
+    for (qsizetype i = 1; i < size; ++i) {
+        if (!isPlain(chars[i]))
             return m_metrics.horizontalAdvance(text.toString());
-        width += advance(c);
-        if (i > 0)
-            width += kerning(text[i - 1].unicode(), c);
+        width += advance(chars[i]);
+        width += kerning(chars[i - 1], chars[i]);
     }
     return width;
 }

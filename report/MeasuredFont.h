@@ -48,7 +48,7 @@ private:
     double m_lineSpacing;
     double m_ascent;
     mutable std::array<double, plainCount> m_advances;
-    // Kerning of each ordered pair, allocated on the first pair asked for.
+    // Kerning of each ordered pair, NaN until asked for.
     mutable std::unique_ptr<float[]> m_kerning;
 };
 

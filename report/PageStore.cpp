@@ -94,14 +94,30 @@ private:
     const char *m_end;
 };
 
-// Where a value stands in a store's table, added at its end when new.
-template<class T> quint16 indexIn(std::vector<T> &table, const T &value)
+// Copies of one colour are alike to the byte, which tells without a call into the colour's
+// library; a value held for another that is alike to the byte unpacks exactly as that one.
+bool same(const QColor &known, const QColor &color)
 {
-    const auto found = std::find(table.begin(), table.end(), value);
-    if (found != table.end())
-        return quint16(found - table.begin());
-    table.push_back(value);
-    return quint16(table.size() - 1);
+    return std::memcmp(&known, &color, sizeof(QColor)) == 0 || known == color;
+}
+
+bool same(const FontSpec &known, const FontSpec &font)
+{
+    return known == font;
+}
+
+// Where a value stands in a store's table, added at its end when new. Operations repeat a few
+// values, so the table is short and the value last found is looked at first.
+template<class T> quint16 indexIn(std::vector<T> &table, const T &value, quint16 &lastFound)
+{
+    if (lastFound < table.size() && same(table[lastFound], value))
+        return lastFound;
+    lastFound = quint16(
+        std::find_if(table.begin(), table.end(), [&](const T &known) { return same(known, value); })
+        - table.begin());
+    if (lastFound == table.size())
+        table.push_back(value);
+    return lastFound;
 }
 
 } // namespace
@@ -121,12 +137,12 @@ void PageStore::add(const Page &page)
     for (const PageOp &op : page.ops) {
         std::visit(Overloaded{[&](const FillOp &fill) {
                                   packer.put(Kind::Fill);
-                                  packer.put(indexIn(m_colors, fill.color));
+                                  packer.put(indexIn(m_colors, fill.color, m_lastFillColor));
                                   packer.put(fill.rectMm);
                               },
                               [&](const FrameLineOp &line) {
                                   packer.put(Kind::FrameLine);
-                                  packer.put(indexIn(m_colors, line.color));
+                                  packer.put(indexIn(m_colors, line.color, m_lastLineColor));
                                   packer.put(line.edge);
                                   packer.put(line.leftMm);
                                   packer.put(line.rightMm);
@@ -135,8 +151,8 @@ void PageStore::add(const Page &page)
                               },
                               [&](const TextOp &text) {
                                   packer.put(Kind::Text);
-                                  packer.put(indexIn(m_colors, text.color));
-                                  packer.put(indexIn(m_fonts, text.font));
+                                  packer.put(indexIn(m_colors, text.color, m_lastTextColor));
+                                  packer.put(indexIn(m_fonts, text.font, m_lastFont));
                                   packer.put(text.align);
                                   packer.put(text.anchorMm.x());
                                   packer.put(text.anchorMm.y());

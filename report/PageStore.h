@@ -31,6 +31,12 @@ private:
     std::vector<QByteArray> m_pages;
     std::vector<FontSpec> m_fonts;
     std::vector<QColor> m_colors;
+    // Where the last font and each kind of operation's last colour were found in their tables:
+    // each kind mostly repeats one colour.
+    quint16 m_lastFont = 0;
+    quint16 m_lastFillColor = 0;
+    quint16 m_lastLineColor = 0;
+    quint16 m_lastTextColor = 0;
     // Room a page is packed in before it is copied to its block, kept for the next page.
     std::vector<char> m_packing;
 };

@@ -1,10 +1,10 @@
 #include "report/ReportProducer.h"
 
 #include "data/Clock.h"
-#include "report/BandOps.h"
 #include "report/NumberMask.h"
 #include "report/ReportTexts.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -128,7 +128,7 @@ void ReportProducer::placeBand(BandId id)
     if (band.kind == BandKind::Detail && !m_blankDetail)
         addRowToSums();
     appendBandOps(
-        m_page, m_frameLines, m_report, id, m_positionTenths / 10.0,
+        m_page, m_report, id, m_positionTenths / 10.0,
         [this](const ItemSpec &item) { return itemText(item); }, m_measurer);
     // A group's subtotal starts afresh once printed; the grand total never does.
     if (band.kind == BandKind::GroupFooter)
@@ -141,8 +141,9 @@ void ReportProducer::placeBand(BandId id)
 void ReportProducer::startPage()
 {
     ++m_pageNumber;
-    m_page = Page{m_report.page().sheetMm, {}};
-    m_frameLines.clear();
+    m_page.page = Page{m_report.page().sheetMm, {}};
+    m_page.page.ops.reserve(m_opsPerPage);
+    m_page.frameLines.clear();
     m_pageOpen = true;
     m_positionTenths = qRound(m_report.page().marginMm * 10);
     if (m_pageNumber > 1)
@@ -154,14 +155,16 @@ void ReportProducer::finishPage()
     if (!m_pageOpen)
         return;
     appendBandOps(
-        m_page, m_frameLines, m_report, BandId::QRBand5, m_report.pageFooterTopMm(),
+        m_page, m_report, BandId::QRBand5, m_report.pageFooterTopMm(),
         [this](const ItemSpec &item) { return itemText(item); }, m_measurer);
-    m_page.ops.insert(m_page.ops.end(), std::make_move_iterator(m_frameLines.begin()),
-                      std::make_move_iterator(m_frameLines.end()));
-    m_frameLines.clear();
+    std::vector<PageOp> &ops = m_page.page.ops;
+    ops.insert(ops.end(), std::make_move_iterator(m_page.frameLines.begin()),
+               std::make_move_iterator(m_page.frameLines.end()));
+    m_page.frameLines.clear();
+    m_opsPerPage = std::max(m_opsPerPage, ops.size());
     m_pageOpen = false;
     ++m_finishedPages;
-    m_sink.addPage(std::exchange(m_page, Page{}));
+    m_sink.addPage(std::exchange(m_page.page, Page{}));
 }
 
 void ReportProducer::addRowToSums()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/BandOps.h"
 #include "report/Page.h"
 #include "report/PageSink.h"
 #include "report/ReportTemplate.h"
@@ -60,8 +61,9 @@ private:
 
     // One production's state.
     Phase m_phase = Phase::Idle;
-    Page m_page;
-    std::vector<PageOp> m_frameLines;
+    PageInProgress m_page;
+    // The most operations a page has held so far, reserved for the next page.
+    std::size_t m_opsPerPage = 0;
     bool m_pageOpen = false;
     int m_pageNumber = 0;
     int m_finishedPages = 0;

@@ -78,15 +78,25 @@ void wrapLine(const QString &line, double widthMm, const FontSpec &font,
 BoxText layOutBoxText(const QString &text, const QSizeF &boxMm, bool autoSize, const FontSpec &font,
                       const TextMeasurer &measurer)
 {
-    BoxText result{{}, boxMm.width()};
+    BoxText laidOut;
+    layOutBoxText(text, boxMm, autoSize, font, measurer, laidOut);
+    return laidOut;
+}
+
+void layOutBoxText(const QString &text, const QSizeF &boxMm, bool autoSize, const FontSpec &font,
+                   const TextMeasurer &measurer, BoxText &laidOut)
+{
+    laidOut.lines.clear();
+    laidOut.widthMm = boxMm.width();
+    laidOut.lineHeightMm = measurer.lineHeightMm(font);
     if (text.isEmpty())
-        return result;
+        return;
     const auto layOutLine = [&](const QString &line) {
         if (autoSize) {
-            result.lines.append(line);
-            result.widthMm = std::max(result.widthMm, measurer.widthMm(line, font));
+            laidOut.lines.append(line);
+            laidOut.widthMm = std::max(laidOut.widthMm, measurer.widthMm(line, font));
         } else {
-            wrapLine(line, boxMm.width(), font, measurer, result.lines);
+            wrapLine(line, boxMm.width(), font, measurer, laidOut.lines);
         }
     };
     // Most texts are one line, laid out without splitting; one look at each character tells.
@@ -99,12 +109,10 @@ BoxText layOutBoxText(const QString &text, const QSizeF &boxMm, bool autoSize, c
     } else {
         layOutLine(text);
     }
-    const double lineHeight = measurer.lineHeightMm(font);
-    const auto fitting
-        = static_cast<qsizetype>(std::max(0.0, (boxMm.height() + heightToleranceMm) / lineHeight));
-    if (result.lines.size() > fitting)
-        result.lines.resize(fitting);
-    return result;
+    const auto fitting = static_cast<qsizetype>(
+        std::max(0.0, (boxMm.height() + heightToleranceMm) / laidOut.lineHeightMm));
+    if (laidOut.lines.size() > fitting)
+        laidOut.lines.resize(fitting);
 }
 
 } // namespace vetrana

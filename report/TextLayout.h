@@ -14,6 +14,8 @@ struct BoxText
     QStringList lines;
     // The box's width, widened to the text when the box sizes itself.
     double widthMm = 0;
+    // How far apart the lines are.
+    double lineHeightMm = 0;
 };
 
 // Fits a text into an item's box: lines split at carriage returns (line feeds dropped), each
@@ -22,5 +24,8 @@ struct BoxText
 // plus 0.1 mm.
 BoxText layOutBoxText(const QString &text, const QSizeF &boxMm, bool autoSize, const FontSpec &font,
                       const TextMeasurer &measurer);
+// The same into laidOut, whose list of lines keeps its room for the next text.
+void layOutBoxText(const QString &text, const QSizeF &boxMm, bool autoSize, const FontSpec &font,
+                   const TextMeasurer &measurer, BoxText &laidOut);
 
 } // namespace vetrana
