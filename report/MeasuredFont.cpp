@@ -16,10 +16,10 @@ MeasuredFont::MeasuredFont(const QFont &font, const QPaintDevice *device)
     : m_metrics(font, device)
     , m_lineSpacing(m_metrics.lineSpacing())
     , m_ascent(m_metrics.ascent())
-    , m_kerning(std::make_unique<float[]>(plainCount * plainCount))
+    , m_steps(std::make_unique<float[]>(plainCount * plainCount))
 {
     m_advances.fill(unknown);
-    std::fill_n(m_kerning.get(), plainCount * plainCount, std::numeric_limits<float>::quiet_NaN());
+    std::fill_n(m_steps.get(), plainCount * plainCount, std::numeric_limits<float>::quiet_NaN());
 }
 
 inline bool MeasuredFont::isPlain(char16_t c)
@@ -57,18 +57,18 @@ double MeasuredFont::measureAdvance(char16_t c) const
     return m_advances[c - firstPlain] = m_metrics.horizontalAdvance(QChar(c));
 }
 
-inline double MeasuredFont::kerning(char16_t left, char16_t right) const
+inline double MeasuredFont::step(char16_t left, char16_t right) const
 {
-    const float known = m_kerning[(left - firstPlain) * plainCount + (right - firstPlain)];
-    return std::isnan(known) ? measureKerning(left, right) : known;
+    const float known = m_steps[(left - firstPlain) * plainCount + (right - firstPlain)];
+    return std::isnan(known) ? measureStep(left, right) : known;
 }
 
-double MeasuredFont::measureKerning(char16_t left, char16_t right) const
+double MeasuredFont::measureStep(char16_t left, char16_t right) const
 {
     const QChar pair[] = {QChar(left), QChar(right)};
-    // Kerning is a few 64ths of a pixel, which a float holds exactly.
-    return m_kerning[(left - firstPlain) * plainCount + (right - firstPlain)] = static_cast<float>(
-               m_metrics.horizontalAdvance(QString(pair, 2)) - advance(left) - advance(right));
+    // A step is a whole number of 64ths of a pixel below 2^18 pixels, which a float holds exactly.
+    return m_steps[(left - firstPlain) * plainCount + (right - firstPlain)]
+        = static_cast<float>(m_metrics.horizontalAdvance(QString(pair, 2)) - advance(right));
 }
 
 double MeasuredFont::width(QStringView text) const
@@ -79,14 +79,21 @@ double MeasuredFont::width(QStringView text) const
         return 0;
     if (!isPlain(chars[0]))
         return m_metrics.horizontalAdvance(text.toString());
-    double width = advance(chars[0]);
+    // The loop keeps the table and the left character's row of it at hand: this is the inner
+    // loop of laying out a report.
+    const float *steps = m_steps.get();
+    double width = 0;
+    std::size_t leftRow = std::size_t(chars[0] - firstPlain) * plainCount;
     for (qsizetype i = 1; i < size; ++i) {
-        if (!isPlain(chars[i]))
+        const char16_t right = chars[i];
+        if (!isPlain(right))
             return m_metrics.horizontalAdvance(text.toString());
-        width += advance(chars[i]);
-        width += kerning(chars[i - 1], chars[i]);
+        const std::size_t rightIndex = right - firstPlain;
+        const float known = steps[leftRow + rightIndex];
+        width += std::isnan(known) ? measureStep(chars[i - 1], right) : known;
+        leftRow = rightIndex * plainCount;
     }
-    return width;
+    return width + advance(chars[size - 1]);
 }
 
 bool MeasuredFont::penPositions(QStringView text, PenPositions &positions) const
@@ -97,9 +104,8 @@ bool MeasuredFont::penPositions(QStringView text, PenPositions &positions) const
     double pen = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         positions[i] = pen;
-        pen += advance(text[i].unicode());
-        if (i + 1 < text.size())
-            pen += kerning(text[i].unicode(), text[i + 1].unicode());
+        pen += i + 1 < text.size() ? step(text[i].unicode(), text[i + 1].unicode())
+                                   : advance(text[i].unicode());
     }
     positions[text.size()] = pen;
     return true;

@@ -13,9 +13,11 @@ class QPaintDevice;
 namespace vetrana {
 
 // One font's metrics at one resolution, in device pixels. Plain text (Latin characters whose
-// advance needs no context from the shaper) is measured by adding up advances asked of the
-// shaper once per character and kerning asked once per pair of characters, which is exactly
-// what the shaper would place; any other text is shaped whole.
+// advance needs no context from the shaper) is measured by adding up the step from each
+// character's pen position to the next one's (its advance and the pair's kerning), asked of the
+// shaper once per pair of characters, and the last character's advance, asked once per
+// character. That is exactly what the shaper would place: it places glyphs at whole 64ths of a
+// pixel, which doubles add up without rounding. Any other text is shaped whole.
 class MeasuredFont
 {
 public:
@@ -40,16 +42,16 @@ private:
 
     static bool isPlain(char16_t c);
     double advance(char16_t c) const;
-    double kerning(char16_t left, char16_t right) const;
+    double step(char16_t left, char16_t right) const;
     double measureAdvance(char16_t c) const;
-    double measureKerning(char16_t left, char16_t right) const;
+    double measureStep(char16_t left, char16_t right) const;
 
     QFontMetricsF m_metrics;
     double m_lineSpacing;
     double m_ascent;
     mutable std::array<double, plainCount> m_advances;
-    // Kerning of each ordered pair, NaN until asked for.
-    mutable std::unique_ptr<float[]> m_kerning;
+    // The step of each ordered pair, NaN until asked for.
+    mutable std::unique_ptr<float[]> m_steps;
 };
 
 } // namespace vetrana
