@@ -22,6 +22,7 @@ class KeepingSink : public PageSink
 {
 public:
     void addPage(Page page) override { pages.add(page); }
+    PageStore *pageStore() override { return &pages; }
     void progress(int) override { }
 
     PageStore pages;

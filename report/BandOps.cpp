@@ -31,28 +31,28 @@ void appendItemOps(PageInProgress &page, const ItemSpec &item, const QRectF &ban
                    bool whiteBand, const QString &text, const TextMeasurer &measurer)
 {
     QRectF box = item.boxMm.translated(bandArea.topLeft());
-    BoxText &laidOut = page.laidOut;
+    BoxText &laidOut = page.laidOut();
     layOutBoxText(text, box.size(), item.autoSize, item.font, measurer, laidOut);
     // An auto-size box keeps its left edge and grows to the right.
     box.setWidth(laidOut.widthMm);
-    std::vector<PageOp> &ops = page.page.ops;
+    PageStore &store = page.store();
     if (whiteBand)
-        ops.emplace_back(FillOp{box, white});
+        store.addFill(FillOp{box, white});
     for (qsizetype i = 0; i < laidOut.lines.size(); ++i) {
         if (laidOut.lines[i].isEmpty())
             continue;
-        ops.emplace_back(TextOp{
-            laidOut.lines[i], item.font, ReportTemplate::textColor,
-            QPointF(anchorX(box, item.align), box.top() + i * laidOut.lineHeightMm), item.align});
+        store.addText(laidOut.lines[i], item.font, ReportTemplate::textColor,
+                      QPointF(anchorX(box, item.align), box.top() + i * laidOut.lineHeightMm),
+                      item.align);
     }
 }
 
-void appendFrameLines(std::vector<PageOp> &frameLines, const BandSpec &band, const QRectF &area)
+void appendFrameLines(PageInProgress &page, const BandSpec &band, const QRectF &area)
 {
     const auto line = [&](double edgeY, FrameLineOp::Edge edge) {
-        frameLines.emplace_back(FrameLineOp{area.left(), area.right(), edgeY, edge,
-                                            ReportTemplate::frameThicknessMm,
-                                            ReportTemplate::frameColor});
+        page.addFrameLine(FrameLineOp{area.left(), area.right(), edgeY, edge,
+                                      ReportTemplate::frameThicknessMm,
+                                      ReportTemplate::frameColor});
     };
     if (band.frameTop)
         line(area.top(), FrameLineOp::Edge::Top);
@@ -62,16 +62,31 @@ void appendFrameLines(std::vector<PageOp> &frameLines, const BandSpec &band, con
 
 } // namespace
 
+void PageInProgress::begin(PageStore &store, const QSizeF &sheetMm)
+{
+    m_store = &store;
+    m_frameLines.clear();
+    store.beginPage(sheetMm);
+}
+
+void PageInProgress::finish()
+{
+    for (const FrameLineOp &line : m_frameLines)
+        m_store->addFrameLine(line);
+    m_frameLines.clear();
+    m_store->finishPage();
+}
+
 void appendBandOps(PageInProgress &page, const ReportTemplate &report, BandId id, double topMm,
                    const ItemTextFn &textOf, const TextMeasurer &measurer)
 {
     const BandSpec &band = report.band(id);
     const QRectF area = bandRect(report, band, topMm);
-    page.page.ops.emplace_back(FillOp{area, band.background});
+    page.store().addFill(FillOp{area, band.background});
     const bool whiteBand = band.background == white;
     for (const ItemSpec &item : report.itemsOf(id))
         appendItemOps(page, item, area, whiteBand, textOf(item), measurer);
-    appendFrameLines(page.frameLines, band, area);
+    appendFrameLines(page, band, area);
 }
 
 } // namespace vetrana

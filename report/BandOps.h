@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Page.h"
+#include "report/PageStore.h"
 #include "report/ReportTemplate.h"
 #include "report/TextLayout.h"
 #include "report/TextMeasurer.h"
@@ -14,15 +15,25 @@ namespace vetrana {
 
 using ItemTextFn = std::function<QString(const ItemSpec &)>;
 
-// A page while its bands are placed. Its frame lines wait in frameLines until the page has all
-// its bands: a bottom line reaches below its band's height, and the next band's background must
-// not cover it.
-struct PageInProgress
+// A page while its bands are placed, packed straight into a store. Its frame lines wait until
+// the page has all its bands: a bottom line reaches below its band's height, and the next band's
+// background must not cover it.
+class PageInProgress
 {
-    Page page;
-    std::vector<PageOp> frameLines;
+public:
+    void begin(PageStore &store, const QSizeF &sheetMm);
+    // Packs the waiting frame lines, last, and keeps the page in its store.
+    void finish();
+
+    PageStore &store() const { return *m_store; }
+    void addFrameLine(const FrameLineOp &line) { m_frameLines.push_back(line); }
     // Where each box's text is laid out, its room kept from box to box.
-    BoxText laidOut;
+    BoxText &laidOut() { return m_laidOut; }
+
+private:
+    PageStore *m_store = nullptr;
+    std::vector<FrameLineOp> m_frameLines;
+    BoxText m_laidOut;
 };
 
 // Appends one placed band to a page: its background over its full height and width, then its

@@ -4,6 +4,8 @@
 
 namespace vetrana {
 
+class PageStore;
+
 // Receives what a production makes: each page the moment it is finished, and progress.
 class PageSink
 {
@@ -11,6 +13,10 @@ public:
     virtual ~PageSink() = default;
 
     virtual void addPage(Page page) = 0;
+    // The store the sink keeps its pages in, for a production to pack each page straight into
+    // and then tell of it by pageStored(); nullptr when the sink takes each page by addPage().
+    virtual PageStore *pageStore() { return nullptr; }
+    virtual void pageStored() { }
     // Rows done times 100 divided by the row count.
     virtual void progress(int percent) = 0;
     // Called before each row, so the caller can keep its window responsive.

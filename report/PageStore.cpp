@@ -16,47 +16,6 @@ template<class... Fs> struct Overloaded : Fs...
 };
 template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
-class Packer
-{
-public:
-    explicit Packer(std::vector<char> &room)
-        : m_room(room)
-    {
-    }
-    template<class T> void put(const T &value)
-    {
-        static_assert(std::is_trivially_copyable_v<T>);
-        append(reinterpret_cast<const char *>(&value), sizeof value);
-    }
-    void put(const QRectF &rect)
-    {
-        put(rect.x());
-        put(rect.y());
-        put(rect.width());
-        put(rect.height());
-    }
-    void put(const QString &text)
-    {
-        put(quint32(text.size()));
-        append(reinterpret_cast<const char *>(text.constData()),
-               std::size_t(text.size()) * sizeof(QChar));
-    }
-    // The block, at exactly its size; the bytes keep their room for the next page.
-    QByteArray block() const { return QByteArray(m_room.data(), qsizetype(m_used)); }
-
-private:
-    void append(const char *data, std::size_t size)
-    {
-        if (m_used + size > m_room.size())
-            m_room.resize(std::max(2 * m_room.size(), m_used + size));
-        std::memcpy(m_room.data() + m_used, data, size);
-        m_used += size;
-    }
-
-    std::vector<char> &m_room;
-    std::size_t m_used = 0;
-};
-
 class Unpacker
 {
 public:
@@ -128,39 +87,87 @@ PageStore::PageStore(const std::vector<Page> &pages)
         add(page);
 }
 
+template<class T> inline void PageStore::put(const T &value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+inline void PageStore::append(const char *data, std::size_t size)
+{
+    if (m_packed + size > m_packing.size())
+        m_packing.resize(std::max(2 * m_packing.size(), m_packed + size));
+    std::memcpy(m_packing.data() + m_packed, data, size);
+    m_packed += size;
+}
+
 void PageStore::add(const Page &page)
 {
-    Packer packer(m_packing);
-    packer.put(page.sheetMm.width());
-    packer.put(page.sheetMm.height());
-    packer.put(quint32(page.ops.size()));
+    beginPage(page.sheetMm);
     for (const PageOp &op : page.ops) {
-        std::visit(Overloaded{[&](const FillOp &fill) {
-                                  packer.put(Kind::Fill);
-                                  packer.put(indexIn(m_colors, fill.color, m_lastFillColor));
-                                  packer.put(fill.rectMm);
-                              },
-                              [&](const FrameLineOp &line) {
-                                  packer.put(Kind::FrameLine);
-                                  packer.put(indexIn(m_colors, line.color, m_lastLineColor));
-                                  packer.put(line.edge);
-                                  packer.put(line.leftMm);
-                                  packer.put(line.rightMm);
-                                  packer.put(line.edgeYMm);
-                                  packer.put(line.thicknessMm);
-                              },
+        std::visit(Overloaded{[&](const FillOp &fill) { addFill(fill); },
+                              [&](const FrameLineOp &line) { addFrameLine(line); },
                               [&](const TextOp &text) {
-                                  packer.put(Kind::Text);
-                                  packer.put(indexIn(m_colors, text.color, m_lastTextColor));
-                                  packer.put(indexIn(m_fonts, text.font, m_lastFont));
-                                  packer.put(text.align);
-                                  packer.put(text.anchorMm.x());
-                                  packer.put(text.anchorMm.y());
-                                  packer.put(text.text);
+                                  addText(text.text, text.font, text.color, text.anchorMm,
+                                          text.align);
                               }},
                    op);
     }
-    m_pages.push_back(packer.block());
+    finishPage();
+}
+
+void PageStore::beginPage(const QSizeF &sheetMm)
+{
+    m_packed = 0;
+    m_packedOps = 0;
+    put(sheetMm.width());
+    put(sheetMm.height());
+    // The number of operations, written when the page is finished.
+    put(quint32(0));
+}
+
+void PageStore::addFill(const FillOp &fill)
+{
+    ++m_packedOps;
+    put(Kind::Fill);
+    put(indexIn(m_colors, fill.color, m_lastFillColor));
+    put(fill.rectMm.x());
+    put(fill.rectMm.y());
+    put(fill.rectMm.width());
+    put(fill.rectMm.height());
+}
+
+void PageStore::addFrameLine(const FrameLineOp &line)
+{
+    ++m_packedOps;
+    put(Kind::FrameLine);
+    put(indexIn(m_colors, line.color, m_lastLineColor));
+    put(line.edge);
+    put(line.leftMm);
+    put(line.rightMm);
+    put(line.edgeYMm);
+    put(line.thicknessMm);
+}
+
+void PageStore::addText(const QString &text, const FontSpec &font, const QColor &color,
+                        const QPointF &anchorMm, TextOp::Align align)
+{
+    ++m_packedOps;
+    put(Kind::Text);
+    put(indexIn(m_colors, color, m_lastTextColor));
+    put(indexIn(m_fonts, font, m_lastFont));
+    put(align);
+    put(anchorMm.x());
+    put(anchorMm.y());
+    put(quint32(text.size()));
+    append(reinterpret_cast<const char *>(text.constData()),
+           std::size_t(text.size()) * sizeof(QChar));
+}
+
+void PageStore::finishPage()
+{
+    std::memcpy(m_packing.data() + opCountOffset, &m_packedOps, sizeof m_packedOps);
+    m_pages.emplace_back(m_packing.data(), qsizetype(m_packed));
 }
 
 Page PageStore::page(std::size_t index) const
@@ -218,7 +225,6 @@ void PageStore::clear()
     m_pages.clear();
     m_fonts.clear();
     m_colors.clear();
-    m_packing.clear();
 }
 
 } // namespace vetrana

@@ -20,6 +20,15 @@ public:
     explicit PageStore(const std::vector<Page> &pages);
 
     void add(const Page &page);
+    // A page packed straight into the store, one operation at a time: begun, given its
+    // operations in drawing order, and kept once finished.
+    void beginPage(const QSizeF &sheetMm);
+    void addFill(const FillOp &fill);
+    void addFrameLine(const FrameLineOp &line);
+    void addText(const QString &text, const FontSpec &font, const QColor &color,
+                 const QPointF &anchorMm, TextOp::Align align);
+    void finishPage();
+
     Page page(std::size_t index) const;
     // Every page unpacked, for comparing whole reports.
     std::vector<Page> unpacked() const;
@@ -28,6 +37,12 @@ public:
     void clear();
 
 private:
+    // Where a page's number of operations stands, after the sheet's width and height.
+    static constexpr std::size_t opCountOffset = 2 * sizeof(double);
+
+    template<class T> void put(const T &value);
+    void append(const char *data, std::size_t size);
+
     std::vector<QByteArray> m_pages;
     std::vector<FontSpec> m_fonts;
     std::vector<QColor> m_colors;
@@ -37,8 +52,11 @@ private:
     quint16 m_lastFillColor = 0;
     quint16 m_lastLineColor = 0;
     quint16 m_lastTextColor = 0;
-    // Room a page is packed in before it is copied to its block, kept for the next page.
+    // Room a page is packed in before it is copied to its block, kept for the next page, and how
+    // much of it and how many operations the page has so far.
     std::vector<char> m_packing;
+    std::size_t m_packed = 0;
+    quint32 m_packedOps = 0;
 };
 
 } // namespace vetrana

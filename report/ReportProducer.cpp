@@ -4,8 +4,6 @@
 #include "report/NumberMask.h"
 #include "report/ReportTexts.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace vetrana {
@@ -141,9 +139,8 @@ void ReportProducer::placeBand(BandId id)
 void ReportProducer::startPage()
 {
     ++m_pageNumber;
-    m_page.page = Page{m_report.page().sheetMm, {}};
-    m_page.page.ops.reserve(m_opsPerPage);
-    m_page.frameLines.clear();
+    PageStore *store = m_sink.pageStore();
+    m_page.begin(store ? *store : m_packedForSink, m_report.page().sheetMm);
     m_pageOpen = true;
     m_positionTenths = qRound(m_report.page().marginMm * 10);
     if (m_pageNumber > 1)
@@ -157,14 +154,15 @@ void ReportProducer::finishPage()
     appendBandOps(
         m_page, m_report, BandId::QRBand5, m_report.pageFooterTopMm(),
         [this](const ItemSpec &item) { return itemText(item); }, m_measurer);
-    std::vector<PageOp> &ops = m_page.page.ops;
-    ops.insert(ops.end(), std::make_move_iterator(m_page.frameLines.begin()),
-               std::make_move_iterator(m_page.frameLines.end()));
-    m_page.frameLines.clear();
-    m_opsPerPage = std::max(m_opsPerPage, ops.size());
+    m_page.finish();
     m_pageOpen = false;
     ++m_finishedPages;
-    m_sink.addPage(std::exchange(m_page.page, Page{}));
+    if (&m_page.store() == &m_packedForSink) {
+        m_sink.addPage(m_packedForSink.page(0));
+        m_packedForSink.clear();
+    } else {
+        m_sink.pageStored();
+    }
 }
 
 void ReportProducer::addRowToSums()

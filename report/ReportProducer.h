@@ -3,6 +3,7 @@
 #include "report/BandOps.h"
 #include "report/Page.h"
 #include "report/PageSink.h"
+#include "report/PageStore.h"
 #include "report/ReportTemplate.h"
 #include "report/RowSource.h"
 #include "report/TextMeasurer.h"
@@ -62,8 +63,8 @@ private:
     // One production's state.
     Phase m_phase = Phase::Idle;
     PageInProgress m_page;
-    // The most operations a page has held so far, reserved for the next page.
-    std::size_t m_opsPerPage = 0;
+    // Where pages are packed for a sink that takes them as values.
+    PageStore m_packedForSink;
     bool m_pageOpen = false;
     int m_pageNumber = 0;
     int m_finishedPages = 0;

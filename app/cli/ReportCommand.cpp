@@ -57,6 +57,7 @@ public:
     }
 
     void addPage(Page page) override { m_pages.add(page); }
+    PageStore *pageStore() override { return &m_pages; }
     void progress(int percent) override
     {
         if (percent == m_percent)

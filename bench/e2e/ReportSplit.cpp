@@ -28,6 +28,7 @@ class KeepingSink : public vetrana::PageSink
 {
 public:
     void addPage(vetrana::Page page) override { pages.add(page); }
+    vetrana::PageStore *pageStore() override { return &pages; }
     void progress(int) override { }
 
     vetrana::PageStore pages;

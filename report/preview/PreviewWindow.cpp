@@ -172,10 +172,15 @@ void PreviewWindow::buildToolBar()
 
 void PreviewWindow::addPage(Page page)
 {
-    // Pages are kept packed; the view holds its own copy of the page it shows.
     m_pages.add(page);
+    pageStored();
+}
+
+void PreviewWindow::pageStored()
+{
+    // Pages are kept packed; the view holds its own copy of the page it shows.
     if (m_pages.size() == 1)
-        m_view->setPage(std::move(page), PageView::ScrollTo::Top);
+        m_view->setPage(m_pages.page(0), PageView::ScrollTo::Top);
     updateStatus();
     updateCommands();
 }

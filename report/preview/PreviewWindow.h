@@ -47,6 +47,8 @@ public:
     PreviewWindow(QSizeF sheetMm, ErrorReporter reportError, QWidget *parent = nullptr);
 
     void addPage(Page page) override;
+    PageStore *pageStore() override { return &m_pages; }
+    void pageStored() override;
     void progress(int percent) override;
     bool cancelled() const override { return m_cancelled; }
 
