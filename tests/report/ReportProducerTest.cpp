@@ -1,5 +1,6 @@
 #include "report/ReportProducer.h"
 
+#include "report/PageStore.h"
 #include "report/ReportTexts.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TestClock.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace vetrana::test {
 namespace {
@@ -480,6 +482,46 @@ TEST_F(ReportProducerTest, ItemsPaintWhiteBoxesOnWhiteBandsOnlyAndFramesComeLast
         {Edge::Top, 282.5},    {Edge::Bottom, 287.1}, // page footer
     };
     EXPECT_EQ(lines, expected);
+}
+
+// Keeps the pages in its own store, which the production packs them into.
+class StoringSink : public CollectingSink
+{
+public:
+    PageStore *pageStore() override { return &store; }
+    void pageStored() override { storedCounts.push_back(store.size()); }
+
+    PageStore store;
+    std::vector<std::size_t> storedCounts;
+};
+
+TEST_F(ReportProducerTest, ASinksStoreGetsEachPageAsASinkOfValuesDoes)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    std::vector<MemoryRowSource::Row> rows;
+    const QString names[] = {
+        QString(),
+        QString(120, QLatin1Char('W')),
+        QStringLiteral("Műanyag rekesz hosszú névvel, amely két sorra sem fér ki: ") + emoji
+            + QStringLiteral(" AVAVA Tűzött-tűzött-tűzött-tűzött-tűzött-tűzött-tűzött"),
+        QStringLiteral("első\rmásodik\r\nharmadik"),
+    };
+    for (int i = 0; i < 90; ++i)
+        rows.push_back(stockRow(i < 60 ? 1 : -1, names[i % 4], i * 1234.5, i, names[i % 4]));
+    for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
+        StoringSink storing;
+        storing.cancelAfterRows = 80;
+        produce(rows, orientation, &storing);
+        CollectingSink values;
+        values.cancelAfterRows = 80;
+        const auto pages = produce(rows, orientation, &values);
+        ASSERT_GE(pages.size(), 2u);
+        EXPECT_TRUE(storing.pages.empty());
+        EXPECT_EQ(storing.store.unpacked(), pages);
+        std::vector<std::size_t> eachPage(pages.size());
+        std::iota(eachPage.begin(), eachPage.end(), 1);
+        EXPECT_EQ(storing.storedCounts, eachPage);
+    }
 }
 
 } // namespace

@@ -81,5 +81,27 @@ TEST(TextLayoutTest, RealFontMetricsGrowWithSizeAndBoldness)
     EXPECT_EQ(printer.dotsPerInch(), 1200);
 }
 
+TEST(TextLayoutTest, AFontIsFoundByItsValueWhicheverStringHoldsItsFamily)
+{
+    const FontMetricsMeasurer measurer(1200);
+    const QString text = QStringLiteral("Készlet érték");
+    // Each spec brings a family string of its own, gone once it is measured, as each report
+    // template does.
+    const auto arial = [](double pointSize, bool bold) {
+        return FontSpec{QStringLiteral("Ar") + QStringLiteral("ial"), pointSize, bold};
+    };
+    const double plain = measurer.widthMm(text, arial(10, false));
+    const double bold = measurer.widthMm(text, arial(10, true));
+    const double large = measurer.widthMm(text, arial(14, true));
+    EXPECT_LT(plain, bold);
+    EXPECT_LT(bold, large);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(measurer.widthMm(text, arial(10, true)), bold);
+        EXPECT_EQ(measurer.widthMm(text, arial(10, false)), plain);
+        EXPECT_EQ(measurer.widthMm(text, arial(14, true)), large);
+        EXPECT_EQ(measurer.widthMm(text, arial(14, true)), large);
+    }
+}
+
 } // namespace
 } // namespace vetrana::test
