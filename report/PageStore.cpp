@@ -16,6 +16,33 @@ template<class... Fs> struct Overloaded : Fs...
 };
 template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
+// Writes values one after another into room made for them beforehand.
+class Writer
+{
+public:
+    explicit Writer(char *room)
+        : m_at(room)
+    {
+    }
+    template<class... Ts> static constexpr std::size_t sizeOf() { return (sizeof(Ts) + ...); }
+    template<class T> Writer &put(const T &value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::memcpy(m_at, &value, sizeof value);
+        m_at += sizeof value;
+        return *this;
+    }
+    Writer &put(const QChar *chars, std::size_t bytes)
+    {
+        std::memcpy(m_at, chars, bytes);
+        m_at += bytes;
+        return *this;
+    }
+
+private:
+    char *m_at;
+};
+
 class Unpacker
 {
 public:
@@ -87,18 +114,13 @@ PageStore::PageStore(const std::vector<Page> &pages)
         add(page);
 }
 
-template<class T> inline void PageStore::put(const T &value)
-{
-    static_assert(std::is_trivially_copyable_v<T>);
-    append(reinterpret_cast<const char *>(&value), sizeof value);
-}
-
-inline void PageStore::append(const char *data, std::size_t size)
+char *PageStore::packingRoom(std::size_t size)
 {
     if (m_packed + size > m_packing.size())
         m_packing.resize(std::max(2 * m_packing.size(), m_packed + size));
-    std::memcpy(m_packing.data() + m_packed, data, size);
+    char *room = m_packing.data() + m_packed;
     m_packed += size;
+    return room;
 }
 
 void PageStore::add(const Page &page)
@@ -120,53 +142,61 @@ void PageStore::beginPage(const QSizeF &sheetMm)
 {
     m_packed = 0;
     m_packedOps = 0;
-    put(sheetMm.width());
-    put(sheetMm.height());
-    // The number of operations, written when the page is finished.
-    put(quint32(0));
+    // The number of operations is written when the page is finished.
+    Writer(packingRoom(opCountOffset + sizeof m_packedOps))
+        .put(sheetMm.width())
+        .put(sheetMm.height())
+        .put(quint32(0));
 }
 
 void PageStore::addFill(const FillOp &fill)
 {
     ++m_packedOps;
-    put(Kind::Fill);
-    put(indexIn(m_colors, fill.color, m_lastFillColor));
-    put(fill.rectMm.x());
-    put(fill.rectMm.y());
-    put(fill.rectMm.width());
-    put(fill.rectMm.height());
+    const QRectF &rect = fill.rectMm;
+    Writer(packingRoom(Writer::sizeOf<Kind, quint16, double, double, double, double>()))
+        .put(Kind::Fill)
+        .put(indexIn(m_colors, fill.color, m_lastFillColor))
+        .put(rect.x())
+        .put(rect.y())
+        .put(rect.width())
+        .put(rect.height());
 }
 
 void PageStore::addFrameLine(const FrameLineOp &line)
 {
     ++m_packedOps;
-    put(Kind::FrameLine);
-    put(indexIn(m_colors, line.color, m_lastLineColor));
-    put(line.edge);
-    put(line.leftMm);
-    put(line.rightMm);
-    put(line.edgeYMm);
-    put(line.thicknessMm);
+    Writer(packingRoom(
+               Writer::sizeOf<Kind, quint16, FrameLineOp::Edge, double, double, double, double>()))
+        .put(Kind::FrameLine)
+        .put(indexIn(m_colors, line.color, m_lastLineColor))
+        .put(line.edge)
+        .put(line.leftMm)
+        .put(line.rightMm)
+        .put(line.edgeYMm)
+        .put(line.thicknessMm);
 }
 
 void PageStore::addText(const QString &text, const FontSpec &font, const QColor &color,
                         const QPointF &anchorMm, TextOp::Align align)
 {
     ++m_packedOps;
-    put(Kind::Text);
-    put(indexIn(m_colors, color, m_lastTextColor));
-    put(indexIn(m_fonts, font, m_lastFont));
-    put(align);
-    put(anchorMm.x());
-    put(anchorMm.y());
-    put(quint32(text.size()));
-    append(reinterpret_cast<const char *>(text.constData()),
-           std::size_t(text.size()) * sizeof(QChar));
+    const std::size_t textBytes = std::size_t(text.size()) * sizeof(QChar);
+    Writer(
+        packingRoom(Writer::sizeOf<Kind, quint16, quint16, TextOp::Align, double, double, quint32>()
+                    + textBytes))
+        .put(Kind::Text)
+        .put(indexIn(m_colors, color, m_lastTextColor))
+        .put(indexIn(m_fonts, font, m_lastFont))
+        .put(align)
+        .put(anchorMm.x())
+        .put(anchorMm.y())
+        .put(quint32(text.size()))
+        .put(text.constData(), textBytes);
 }
 
 void PageStore::finishPage()
 {
-    std::memcpy(m_packing.data() + opCountOffset, &m_packedOps, sizeof m_packedOps);
+    Writer(m_packing.data() + opCountOffset).put(m_packedOps);
     m_pages.emplace_back(m_packing.data(), qsizetype(m_packed));
 }
 

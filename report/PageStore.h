@@ -40,8 +40,8 @@ private:
     // Where a page's number of operations stands, after the sheet's width and height.
     static constexpr std::size_t opCountOffset = 2 * sizeof(double);
 
-    template<class T> void put(const T &value);
-    void append(const char *data, std::size_t size);
+    // Room for a page's next bytes, at the end of what it has so far.
+    char *packingRoom(std::size_t size);
 
     std::vector<QByteArray> m_pages;
     std::vector<FontSpec> m_fonts;
