@@ -53,6 +53,8 @@ void SummaryRows::fetchRow()
     const char *end = std::to_chars(digits.begin(), digits.end(), m_current).ptr;
     // Written in one go, as the query writes its calculated name.
     m_name = before % QLatin1StringView(digits.data(), end - digits.data()) % after;
+    m_quantity = double(m_current % 977) + 0.25;
+    m_value = (m_current % 977) * 1234.567;
 }
 
 int SummaryRows::sajat() const
@@ -81,9 +83,9 @@ std::optional<double> SummaryRows::floatValue(const QString &field) const
     if (eof())
         return std::nullopt;
     if (field == keszlet)
-        return double(m_current % 977) + 0.25;
+        return m_quantity;
     if (field == keszletErtek)
-        return (m_current % 977) * 1234.567;
+        return m_value;
     return std::nullopt;
 }
 

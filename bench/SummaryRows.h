@@ -5,8 +5,9 @@
 namespace vetrana::bench {
 
 // Summary rows like a real month's: two ownership groups, names of a few words, values with
-// fractions. Each row is made when it is fetched, as a query cursor holds only its current row
-// and computes its calculated name then, so the memory a report takes is the report's alone.
+// fractions. Each row is made when it is fetched, as a query cursor holds only its current row's
+// values and computes its calculated name then, so the memory a report takes is the report's
+// alone.
 class SummaryRows : public RowSource
 {
 public:
@@ -27,7 +28,9 @@ private:
 
     int m_count;
     int m_current = 0;
-    // The current row's calculated name.
+    // The current row's values and calculated name.
+    double m_quantity = 0;
+    double m_value = 0;
     QString m_name;
 };
 

@@ -40,30 +40,38 @@ FontMetricsMeasurer::~FontMetricsMeasurer() = default;
 
 double FontMetricsMeasurer::widthMm(const QString &text, const FontSpec &font) const
 {
-    return toMm(measured(font).width(text));
+    return toMm(face(font).metrics->width(text));
 }
 
 double FontMetricsMeasurer::lineHeightMm(const FontSpec &font) const
 {
-    return toMm(measured(font).lineSpacing());
+    return face(font).lineHeightMm;
 }
 
 const MeasuredFont &FontMetricsMeasurer::measured(const FontSpec &font) const
 {
+    return *face(font).metrics;
+}
+
+FontMetricsMeasurer::Face &FontMetricsMeasurer::face(const FontSpec &font) const
+{
     // Texts in a row mostly share one font, so the font found last is looked at first.
-    if (m_lastFound >= m_fonts.size() || !(m_fonts[m_lastFound].first == font)) {
-        const auto found = std::find_if(m_fonts.begin(), m_fonts.end(),
-                                        [&](const auto &known) { return known.first == font; });
-        m_lastFound = std::size_t(found - m_fonts.begin());
-        if (found == m_fonts.end())
-            m_fonts.emplace_back(font, std::make_unique<MeasuredFont>(reportFont(font), &m_device));
+    if (m_lastFound >= m_faces.size() || !(m_faces[m_lastFound].font == font)) {
+        const auto found = std::find_if(m_faces.begin(), m_faces.end(),
+                                        [&](const Face &known) { return known.font == font; });
+        m_lastFound = std::size_t(found - m_faces.begin());
+        if (found == m_faces.end()) {
+            auto metrics = std::make_unique<MeasuredFont>(reportFont(font), &m_device);
+            const double lineHeight = toMm(metrics->lineSpacing());
+            m_faces.push_back({font, std::move(metrics), lineHeight});
+        }
     }
-    auto &[face, metrics] = m_fonts[m_lastFound];
+    Face &found = m_faces[m_lastFound];
     // Holding the asker's family string makes its next look-up end at comparing where the
     // characters are; each report template brings its own strings.
-    if (face.family.constData() != font.family.constData())
-        face.family = font.family;
-    return *metrics;
+    if (found.font.family.constData() != font.family.constData())
+        found.font.family = font.family;
+    return found;
 }
 
 double FontMetricsMeasurer::toMm(double devicePixels) const

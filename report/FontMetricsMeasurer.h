@@ -6,7 +6,6 @@
 #include <QImage>
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace vetrana {
@@ -31,12 +30,21 @@ public:
     double toMm(double devicePixels) const;
 
 private:
+    struct Face
+    {
+        FontSpec font;
+        std::unique_ptr<MeasuredFont> metrics;
+        double lineHeightMm;
+    };
+
+    Face &face(const FontSpec &font) const;
+
     int m_dotsPerInch;
     // A paint device of the resolution, so the metrics are those of that resolution.
     QImage m_device;
     // The device's dots per inch, kept because asking the device is a call through its class.
     int m_logicalDpi;
-    mutable std::vector<std::pair<FontSpec, std::unique_ptr<MeasuredFont>>> m_fonts;
+    mutable std::vector<Face> m_faces;
     mutable std::size_t m_lastFound = 0;
 };
 
