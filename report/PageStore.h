@@ -21,7 +21,8 @@ public:
 
     void add(const Page &page);
     // A page packed straight into the store, one operation at a time: begun, given its
-    // operations in drawing order, and kept once finished.
+    // operations in drawing order, and kept once finished. One page is packed at a time; add()
+    // packs its page the same way.
     void beginPage(const QSizeF &sheetMm);
     void addFill(const FillOp &fill);
     void addFrameLine(const FrameLineOp &line);
