@@ -6,7 +6,8 @@
 
 namespace vetrana {
 
-// The Qt font of a report font, matched by family, size and style.
+// The Qt font of a report font, matched by family, size and style, with the outlines' own
+// metrics: a layout at any resolution is the font's design scaled, never a device's hinting.
 QFont reportFont(const FontSpec &face);
 
 } // namespace vetrana

@@ -3,7 +3,9 @@
 #include "report/ReportFont.h"
 
 #include <QImage>
+#include <QRawFont>
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -67,24 +69,54 @@ class MeasuredFontTest : public ::testing::TestWithParam<Face>
 {
 };
 
-TEST_P(MeasuredFontTest, MeasuresEveryTextAndItsPrefixesAsTheShaperDoes)
+// The shaper's widths at the font's design size, one pixel a design unit, where they are the
+// design's whole units on every platform; the measured widths are those scaled to the device.
+class DesignShaper
+{
+public:
+    DesignShaper(const Face &face, const QPaintDevice *device)
+        : m_font(reportFont(face.font))
+        , m_unitsPerEm(QRawFont::fromFont(m_font).unitsPerEm())
+        , m_metrics(atDesignSize(), device)
+        , m_scale(face.font.pointSize * face.dotsPerInch / 72 / m_unitsPerEm)
+    {
+    }
+
+    const QFont &font() const { return m_font; }
+    double units(const QString &text) const { return m_metrics.horizontalAdvance(text); }
+    double width(const QString &text) const { return units(text) * m_scale; }
+
+private:
+    QFont atDesignSize() const
+    {
+        QFont design(m_font);
+        design.setPixelSize(qRound(m_unitsPerEm));
+        return design;
+    }
+
+    QFont m_font;
+    double m_unitsPerEm;
+    QFontMetricsF m_metrics;
+    double m_scale;
+};
+
+TEST_P(MeasuredFontTest, MeasuresEveryTextAndItsPrefixesAsTheShaperDoesAtTheDesignSize)
 {
     const QImage device = deviceAt(GetParam().dotsPerInch);
-    const QFont font = reportFont(GetParam().font);
-    const MeasuredFont measured(font, &device);
-    const QFontMetricsF shaper(font, &device);
+    const DesignShaper shaper(GetParam(), &device);
+    const MeasuredFont measured(shaper.font(), &device);
     for (const QString &text : corpus()) {
         MeasuredFont::PenPositions pens;
         const bool plain = measured.penPositions(text, pens);
         EXPECT_EQ(plain, MeasuredFont::isPlain(text)) << text.toStdString();
         for (qsizetype end = 1; end <= text.size(); ++end) {
             const QString prefix = text.left(end);
-            const double expected = shaper.horizontalAdvance(prefix);
-            ASSERT_EQ(measured.width(prefix), expected) << prefix.toStdString();
+            ASSERT_EQ(measured.width(prefix), shaper.width(prefix)) << prefix.toStdString();
         }
         if (plain) {
+            EXPECT_EQ(shaper.units(text), std::round(shaper.units(text))) << text.toStdString();
             EXPECT_EQ(pens.front(), 0);
-            EXPECT_EQ(pens.back(), shaper.horizontalAdvance(text)) << text.toStdString();
+            EXPECT_EQ(pens.back(), shaper.width(text)) << text.toStdString();
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "app/QtTranslations.h"
 #include "report/FontMetricsMeasurer.h"
+#include "report/ReportFont.h"
 #include "report/ReportTexts.h"
 #include "report/TextLayout.h"
 #include "tests/support/CupsServer.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -411,19 +413,53 @@ TEST_F(PrintTest, WhilePagesAreProducedTheSetupRangeMayNameAnyPageAndPrintDoesNo
     EXPECT_EQ(takePrintedJob().pageCount(), 0);
 }
 
-// Names that the screen's resolution would cut elsewhere in the name box than the layout
-// resolution does: at 96 dots per inch the font is hinted to other widths.
+// Widths as a screen of 96 dots per inch hints the font, in whole pixels of its own.
+class HintedScreenMeasurer : public TextMeasurer
+{
+public:
+    HintedScreenMeasurer()
+        : m_device(1, 1, QImage::Format_RGB32)
+    {
+        m_device.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+        m_device.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    }
+
+    double widthMm(const QString &text, const FontSpec &font) const override
+    {
+        return metrics(font).horizontalAdvance(text) * 25.4 / dotsPerInch;
+    }
+    double lineHeightMm(const FontSpec &font) const override
+    {
+        return metrics(font).lineSpacing() * 25.4 / dotsPerInch;
+    }
+
+private:
+    static constexpr int dotsPerInch = 96;
+
+    QFontMetricsF metrics(const FontSpec &face) const
+    {
+        QFont hinted = reportFont(face);
+        hinted.setHintingPreference(QFont::PreferFullHinting);
+        return QFontMetricsF(hinted, &m_device);
+    }
+
+    QImage m_device;
+};
+
+// Names that the screen's own metrics would cut elsewhere in the name box than the layout
+// does: hinted at 96 dots per inch, the font has other widths.
 QStringList namesTheScreenWouldCutElsewhere(const ReportTemplate &layout)
 {
     const ItemSpec &box = *layout.item(QStringLiteral("QRDBText1"));
-    const FontMetricsMeasurer screen(96);
+    const HintedScreenMeasurer screen;
     const auto cut = [&](const QString &name, const TextMeasurer &measurer) {
         return layOutBoxText(name, box.boxMm.size(), false, box.font, measurer).lines.value(0);
     };
     QStringList names;
     for (int i = 1; i < 3000 && names.size() < 8; ++i) {
-        const QString name = QStringLiteral("Tétel %1 műanyag rekesz kék fedeles 600x400x150 "
-                                            "szállító göngyöleg EUR raklap hordó %2")
+        // The widths of the number and the w's move the words past the box's edge.
+        const QString name = QStringLiteral("Tétel %1 %2 műanyag rekesz kék fedeles 600x400x150 "
+                                            "szállító göngyöleg EUR raklap hordó")
                                  .arg(i)
                                  .arg(QString(i % 13, QLatin1Char('w')));
         if (cut(name, screen) != cut(name, layoutMeasurer()))
