@@ -76,6 +76,11 @@ QByteArray PdfFace::subsetName() const
     for (int i = 0; i < 6; ++i, hash /= 26)
         name.append(static_cast<char>('A' + hash % 26));
     name.append('+');
+    // The font's own PostScript name where it has one: Windows' engines report no style name
+    // for some faces, so family and style alone would name a bold face as the regular one.
+    const QByteArray own = m_file.postScriptName();
+    if (!own.isEmpty())
+        return name + own;
     QString face = m_font.familyName();
     const QString style = m_font.styleName();
     if (!style.isEmpty() && style != QLatin1String("Regular"))

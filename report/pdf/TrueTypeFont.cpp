@@ -111,6 +111,7 @@ bool TrueTypeFont::read(const QRawFont &font)
         || m_hmtx.size() < qsizetype(m_longMetrics) * 4
         || glyphOffset(m_glyphCount) > m_glyf.size())
         return false;
+    m_postScriptName = postScriptNameIn(font.fontTable("name"));
     m_kept.push_back({tagOf("head"), head});
     m_kept.push_back({tagOf("hhea"), hhea});
     m_kept.push_back({tagOf("maxp"), maxp});
@@ -122,6 +123,33 @@ bool TrueTypeFont::read(const QRawFont &font)
             m_kept.push_back({tagOf(tag), table});
     }
     return true;
+}
+
+// Name id 6 as Windows (UTF-16) or Macintosh (Roman) records it. A PostScript name is printable
+// ASCII without spaces or delimiters; anything else in the table is not taken.
+QByteArray TrueTypeFont::postScriptNameIn(const QByteArray &names)
+{
+    constexpr std::uint32_t postScriptNameId = 6;
+    qsizetype count = u16(names, 2);
+    const qsizetype strings = u16(names, 4);
+    for (qsizetype record = 6; record + 12 <= names.size() && count-- > 0; record += 12) {
+        const std::uint32_t platform = u16(names, record);
+        if (u16(names, record + 6) != postScriptNameId || (platform != 1 && platform != 3))
+            continue;
+        const qsizetype length = u16(names, record + 8);
+        const qsizetype at = strings + u16(names, record + 10);
+        const int step = platform == 3 ? 2 : 1;
+        QByteArray name;
+        for (qsizetype i = 0; i + step <= length && at + i + step <= names.size(); i += step) {
+            const std::uint32_t c = step == 2 ? u16(names, at + i) : std::uint8_t(names[at + i]);
+            if (c <= 0x20 || c >= 0x7f
+                || std::string_view("[](){}<>/%#").find(char(c)) != std::string_view::npos)
+                return {};
+            name.append(static_cast<char>(c));
+        }
+        return name;
+    }
+    return {};
 }
 
 int TrueTypeFont::advance(std::uint16_t glyph) const

@@ -27,6 +27,8 @@ public:
     QRectF boundingBox() const { return m_boundingBox; }
     int ascent() const { return m_ascent; }
     int descent() const { return m_descent; }
+    // The PostScript name from the font's name table; empty when the table has none.
+    QByteArray postScriptName() const { return m_postScriptName; }
 
     // A font file holding the glyphs marked in `used` (indexed by glyph id; .notdef is kept).
     QByteArray subset(const std::vector<bool> &used) const;
@@ -39,6 +41,7 @@ private:
     };
 
     bool read(const QRawFont &font);
+    static QByteArray postScriptNameIn(const QByteArray &names);
     std::uint32_t glyphOffset(int glyph) const;
     std::vector<bool> withComponents(const std::vector<bool> &used) const;
     QByteArray subsetGlyphs(const std::vector<bool> &kept, QByteArray &loca) const;
@@ -49,6 +52,7 @@ private:
     int m_ascent = 0;
     int m_descent = 0;
     QRectF m_boundingBox;
+    QByteArray m_postScriptName;
     bool m_longOffsets = false;
     QByteArray m_glyf;
     QByteArray m_loca;

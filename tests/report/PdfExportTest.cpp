@@ -151,7 +151,11 @@ TEST_F(PdfExportTest, PagesLandInThePdfWhereTheLayoutPutsThem)
     fonts.start("pdffonts", {path});
     ASSERT_TRUE(fonts.waitForFinished(60000));
     const QString listing = QString::fromUtf8(fonts.readAllStandardOutput());
-    EXPECT_TRUE(listing.contains("LiberationSans")) << listing.toStdString();
+    // Regular and bold faces embedded under their own PostScript names, on every platform.
+    EXPECT_TRUE(listing.contains(QRegularExpression("\\+LiberationSans +CID")))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QRegularExpression("\\+LiberationSans-Bold +CID")))
+        << listing.toStdString();
     EXPECT_FALSE(listing.contains(QRegularExpression(" no  +(yes|no) +(yes|no) +\\d")))
         << "every font embedded:\n"
         << listing.toStdString();
