@@ -1,9 +1,12 @@
 // Where the client's time of one vetrana-report --out FILE.pdf goes: the same steps on the same
-// settings file, each timed. Prints the milliseconds of connecting, the scratch table (the
-// refresh), the summary, the production and the PDF on one line.
+// settings file, each timed. Prints on one line the milliseconds of connecting, the wait for
+// the servers (from the refresh's start until every database has answered both statements),
+// the rest of the scratch table (the refresh's local writes), the summary, the production
+// and the PDF; then the process's CPU time in each of the same six steps.
 //
 //   vetrana_report_split SETTINGS-FILE YYYY-MM-DD OUT.pdf
 #include "data/ScratchFiles.h"
+#include "data/StockFetch.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "report/FontMetricsMeasurer.h"
@@ -19,8 +22,11 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
+#include <ctime>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -34,6 +40,59 @@ public:
     vetrana::PageStore pages;
 };
 
+qint64 cpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The wall and CPU time of consecutive steps, each from the previous mark; a step marked
+// twice adds both spans.
+class Steps
+{
+public:
+    enum Step { Connecting, Waiting, ScratchTable, Summary, Production, Pdf, Count };
+
+    Steps() { m_wall.start(); }
+
+    void mark(Step step)
+    {
+        const qint64 wall = m_wall.nsecsElapsed();
+        const qint64 cpu = cpuNanoseconds();
+        m_wallMs[step] += double(wall - m_lastWall) / 1e6;
+        m_cpuMs[step] += double(cpu - m_lastCpu) / 1e6;
+        m_lastWall = wall;
+        m_lastCpu = cpu;
+    }
+
+    void print() const
+    {
+        for (const std::array<double, Count> *times : {&m_wallMs, &m_cpuMs}) {
+            for (const double ms : *times)
+                std::printf("%.0f ", ms);
+        }
+        std::printf("\n");
+    }
+
+private:
+    QElapsedTimer m_wall;
+    qint64 m_lastWall = 0;
+    qint64 m_lastCpu = cpuNanoseconds();
+    std::array<double, Count> m_wallMs{};
+    std::array<double, Count> m_cpuMs{};
+};
+
+bool allAnswered(const vetrana::StockFetch &fetch)
+{
+    for (const int n : fetch.configuredSlots()) {
+        const vetrana::SlotState state = fetch.progress(n).state;
+        if (state == vetrana::SlotState::Connecting || state == vetrana::SlotState::Asking)
+            return false;
+    }
+    return true;
+}
+
 int split(const QString &ini, QDate date, const QString &out)
 {
     using namespace vetrana;
@@ -41,27 +100,38 @@ int split(const QString &ini, QDate date, const QString &out)
     StockReportRun run(owner);
     TDM dataModule(QDir::currentPath());
     dataModule.setIniFilePath(ini);
-    QElapsedTimer step;
-    step.start();
+    Steps steps;
     dataModule.DataModuleCreate();
-    const qint64 connecting = step.restart();
+    steps.mark(Steps::Connecting);
     QTemporaryDir scratch(QDir(scratchFolder()).filePath(runFolderPrefix() + "XXXXXX"));
     run.prepareScratchFolder(scratch.path() + u'/');
-    run.refresh(dataModule, date);
-    const qint64 scratchTable = step.restart();
+    steps.mark(Steps::ScratchTable);
+    StockFetch fetch(dataModule, *run.ZQuery1, *run.ZQuery2);
+    bool waited = false;
+    QObject::connect(&fetch, &StockFetch::slotChanged, [&] {
+        if (!waited && allAnswered(fetch)) {
+            waited = true;
+            steps.mark(Steps::Waiting);
+        }
+    });
+    if (!run.refresh(fetch, date))
+        throw std::runtime_error("the refresh was cancelled");
+    if (!waited)
+        steps.mark(Steps::Waiting);
+    steps.mark(Steps::ScratchTable);
     run.openSummary();
-    const qint64 summary = step.restart();
+    steps.mark(Steps::Summary);
     ReportTemplate report(Orientation::Portrait);
     KeepingSink sink;
     ReportProducer(report, *run.Query_ossz, layoutMeasurer(), sink, [&](ReportTemplate &produced) {
         run.setSubtitle(produced);
     }).run();
-    const qint64 production = step.restart();
+    steps.mark(Steps::Production);
     exportPdf(sink.pages, out);
-    const qint64 pdf = step.restart();
+    steps.mark(Steps::Pdf);
     run.Query_ossz->close();
     run.Database_temp->close();
-    std::printf("%lld %lld %lld %lld %lld\n", connecting, scratchTable, summary, production, pdf);
+    steps.print();
     return 0;
 }
 
