@@ -9,6 +9,9 @@ namespace vetrana {
 
 namespace {
 
+// Enough for the distinct texts of a large summary; beyond it the keys are made anew.
+constexpr std::size_t keptSortKeys = 1 << 16;
+
 int sign(int value)
 {
     return (value > 0) - (value < 0);
@@ -51,9 +54,21 @@ int LocaleCollation::compareUtf8(const char *a, int aSize, const char *b, int bS
     const int exact = compareCodePoints(a, aSize, b, bSize);
     if (exact == 0)
         return 0;
-    const int byLocale
-        = sign(m_collator.compare(QString::fromUtf8(a, aSize), QString::fromUtf8(b, bSize)));
+    // Both keys must stay while they are compared: room is made before either is looked up.
+    if (m_keys.size() + 2 > keptSortKeys)
+        m_keys.clear();
+    const QCollatorSortKey &aKey = sortKey(std::string_view(a, std::size_t(aSize)));
+    const QCollatorSortKey &bKey = sortKey(std::string_view(b, std::size_t(bSize)));
+    const int byLocale = sign(aKey.compare(bKey));
     return byLocale != 0 ? byLocale : exact;
+}
+
+const QCollatorSortKey &LocaleCollation::sortKey(std::string_view utf8) const
+{
+    if (const auto kept = m_keys.find(utf8); kept != m_keys.end())
+        return kept->second;
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return m_keys.emplace(std::string(utf8), m_collator.sortKey(text)).first->second;
 }
 
 void LocaleCollation::registerWith(SqliteConnection &connection, const QLocale &locale)

@@ -3,6 +3,10 @@
 #include <QCollator>
 #include <QString>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace vetrana {
 
 class SqliteConnection;
@@ -10,6 +14,9 @@ class SqliteConnection;
 // Text order by a locale: the collator's order, and texts it finds equal but that differ
 // ordered by their code points. Only identical texts compare equal, so grouping by a
 // column with this collation still tells apart texts that differ in any way.
+//
+// A sort or a grouping compares each text many times: the collator's sort key of a text is
+// made once and kept (up to a bound), and the keys compare as the collator does.
 class LocaleCollation
 {
 public:
@@ -25,7 +32,19 @@ public:
     static void registerWith(SqliteConnection &connection, const QLocale &locale);
 
 private:
+    struct TextHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept
+        {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+
+    const QCollatorSortKey &sortKey(std::string_view utf8) const;
+
     QCollator m_collator;
+    mutable std::unordered_map<std::string, QCollatorSortKey, TextHash, std::equal_to<>> m_keys;
 };
 
 } // namespace vetrana

@@ -76,6 +76,34 @@ TEST(LocaleCollation, OnlyIdenticalTextsAreEqualAndTheOrderIsAntisymmetric)
     }
 }
 
+// The kept sort keys order texts as the collator compares them, on the first comparison of
+// a text and on every later one.
+TEST(LocaleCollation, KeptSortKeysOrderAsTheCollator)
+{
+    const QLocale locale(QLocale::Hungarian, QLocale::Hungary);
+    const LocaleCollation hungarian(locale);
+    QCollator collator(locale);
+    const QStringList texts = {
+        "",      "\u200b", " ",      "0",      "10", "9",        "Alma", "alma", "Ábra",
+        "ablak", "cukor",  "csavar", "Csavar", "cz", "dzsungel", "dz",   "Ö",    "o\u0308",
+        "Oda",   "Ő",      "ly",     "lyuk",   "lz", "sz",       "szál", "Zsák", "zz",
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString &a : texts) {
+            for (const QString &b : texts) {
+                const int byCollator = collator.compare(a, b);
+                const int expected = a == b ? 0
+                    : byCollator != 0       ? byCollator
+                                            : QString::compare(a, b);
+                EXPECT_EQ(hungarian.compare(a, b) > 0, expected > 0)
+                    << a.toStdString() << " " << b.toStdString();
+                EXPECT_EQ(hungarian.compare(a, b) < 0, expected < 0)
+                    << a.toStdString() << " " << b.toStdString();
+            }
+        }
+    }
+}
+
 TEST(LocaleCollation, TheEmptyTextComesFirst)
 {
     const LocaleCollation hungarian(QLocale(QLocale::Hungarian, QLocale::Hungary));
