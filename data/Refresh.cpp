@@ -19,24 +19,54 @@ namespace {
 constexpr int ownPackaging = 1;
 constexpr int packagingOfOthers = -1;
 
-ScratchRow scratchRowOf(const PgQuery &stock, int sajat)
+// The fields of a stock query that the refresh reads, found by their names once for all rows.
+class StockFields
 {
-    const auto text = [&stock](const char *name) {
-        return stock.fieldByName(QLatin1String(name))->asString();
-    };
-    const auto number = [&stock](const char *name) {
-        return stock.fieldByName(QLatin1String(name))->asFloat();
-    };
-    return {sajat,        text("nev"), text("sor2"),      text("sor3"),
-            text("sor4"), text("mee"), number("keszlet"), number("atlagar_osszeg")};
-}
+public:
+    explicit StockFields(const PgQuery &stock)
+        : m_nev(stock.fieldByName(QStringLiteral("nev")))
+        , m_sor2(stock.fieldByName(QStringLiteral("sor2")))
+        , m_sor3(stock.fieldByName(QStringLiteral("sor3")))
+        , m_sor4(stock.fieldByName(QStringLiteral("sor4")))
+        , m_mee(stock.fieldByName(QStringLiteral("mee")))
+        , m_keszlet(stock.fieldByName(QStringLiteral("keszlet")))
+        , m_atlagarOsszeg(stock.fieldByName(QStringLiteral("atlagar_osszeg")))
+    {
+    }
 
-void copyStock(StockFetch &fetch, int n, StockQuery kind, LocalTable &table, int sajat)
+    // The current row of the stock query.
+    ScratchRow scratchRow(int sajat) const
+    {
+        return {sajat,
+                m_nev->asString(),
+                m_sor2->asString(),
+                m_sor3->asString(),
+                m_sor4->asString(),
+                m_mee->asString(),
+                m_keszlet->asFloat(),
+                m_atlagarOsszeg->asFloat()};
+    }
+
+private:
+    const PgField *m_nev;
+    const PgField *m_sor2;
+    const PgField *m_sor3;
+    const PgField *m_sor4;
+    const PgField *m_mee;
+    const PgField *m_keszlet;
+    const PgField *m_atlagarOsszeg;
+};
+
+void copyStock(StockFetch &fetch, int n, StockQuery kind, ScratchRowWriter &rows, int sajat)
 {
     fetch.openStock(n, kind);
     PgQuery &stock = fetch.query(kind);
-    for (stock.first(); !stock.eof(); stock.next())
-        appendScratchRow(table, scratchRowOf(stock, sajat));
+    stock.first();
+    if (stock.eof())
+        return;
+    const StockFields fields(stock);
+    for (; !stock.eof(); stock.next())
+        rows.append(fields.scratchRow(sajat));
 }
 
 LocalDatabase &databaseOf(const LocalTable &table)
@@ -63,12 +93,13 @@ bool refreshScratchTable(LocalTable &table, StockFetch &fetch)
     table.emptyTable();
     table.open();
     // Keep: what was written before an error stays in the table, as the refresh promises.
-    LocalTransaction rows(databaseOf(table), LocalTransaction::Unfinished::Keep);
+    LocalTransaction transaction(databaseOf(table), LocalTransaction::Unfinished::Keep);
+    ScratchRowWriter rows(table);
     for (const int n : fetch.configuredSlots()) {
-        copyStock(fetch, n, StockQuery::Own, table, ownPackaging);
-        copyStock(fetch, n, StockQuery::Others, table, packagingOfOthers);
+        copyStock(fetch, n, StockQuery::Own, rows, ownPackaging);
+        copyStock(fetch, n, StockQuery::Others, rows, packagingOfOthers);
     }
-    rows.commit();
+    transaction.commit();
     table.close();
     return true;
 }

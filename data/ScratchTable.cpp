@@ -42,18 +42,36 @@ void configureScratchTable(LocalTable &table, LocalDatabase &database)
     table.setColumns(scratchColumns());
 }
 
+ScratchRowWriter::ScratchRowWriter(LocalTable &table)
+    : m_table(table)
+    , m_sajat(table.fieldIndex(QStringLiteral("sajat")))
+    , m_nev(table.fieldIndex(QStringLiteral("nev")))
+    , m_sor2(table.fieldIndex(QStringLiteral("sor2")))
+    , m_sor3(table.fieldIndex(QStringLiteral("sor3")))
+    , m_sor4(table.fieldIndex(QStringLiteral("sor4")))
+    , m_mee(table.fieldIndex(QStringLiteral("mee")))
+    , m_keszlet(table.fieldIndex(QStringLiteral("keszlet")))
+    , m_keszletErtek(table.fieldIndex(QStringLiteral("keszlet_ertek")))
+{
+}
+
+void ScratchRowWriter::append(const ScratchRow &row)
+{
+    m_table.append();
+    m_table.setFieldAt(m_sajat, row.sajat);
+    m_table.setFieldAt(m_nev, row.nev);
+    m_table.setFieldAt(m_sor2, row.sor2);
+    m_table.setFieldAt(m_sor3, row.sor3);
+    m_table.setFieldAt(m_sor4, row.sor4);
+    m_table.setFieldAt(m_mee, row.mee);
+    m_table.setFieldAt(m_keszlet, row.keszlet);
+    m_table.setFieldAt(m_keszletErtek, row.keszletErtek);
+    m_table.post();
+}
+
 void appendScratchRow(LocalTable &table, const ScratchRow &row)
 {
-    table.append();
-    table.setField(QStringLiteral("sajat"), row.sajat);
-    table.setField(QStringLiteral("nev"), row.nev);
-    table.setField(QStringLiteral("sor2"), row.sor2);
-    table.setField(QStringLiteral("sor3"), row.sor3);
-    table.setField(QStringLiteral("sor4"), row.sor4);
-    table.setField(QStringLiteral("mee"), row.mee);
-    table.setField(QStringLiteral("keszlet"), row.keszlet);
-    table.setField(QStringLiteral("keszlet_ertek"), row.keszletErtek);
-    table.post();
+    ScratchRowWriter(table).append(row);
 }
 
 } // namespace vetrana

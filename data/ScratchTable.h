@@ -28,7 +28,28 @@ struct ScratchRow
     double keszletErtek = 0;
 };
 
-// Begins a row of the open scratch table, sets its columns in the refresh's order and writes it.
+// Writes rows into the open scratch table, its columns found by their names once.
+class ScratchRowWriter
+{
+public:
+    explicit ScratchRowWriter(LocalTable &table);
+
+    // Begins a row, sets its columns in the refresh's order and writes it.
+    void append(const ScratchRow &row);
+
+private:
+    LocalTable &m_table;
+    int m_sajat;
+    int m_nev;
+    int m_sor2;
+    int m_sor3;
+    int m_sor4;
+    int m_mee;
+    int m_keszlet;
+    int m_keszletErtek;
+};
+
+// One row the same way, for a caller that writes a few.
 void appendScratchRow(LocalTable &table, const ScratchRow &row);
 
 // Makes the database Database_temp: "Temp_data", driver "STANDARD"; its folder is set when

@@ -133,41 +133,68 @@ void LocalTable::append()
     m_pending.emplace(m_columns.size());
 }
 
-int LocalTable::pendingColumn(const QString &name, LocalFieldType valueType) const
+int LocalTable::fieldIndex(const QString &name) const
 {
-    if (!m_pending)
-        throw localerrors::notEditing(componentName());
     for (int i = 0; i < m_columns.size(); ++i) {
-        const LocalColumn &column = m_columns.at(i);
-        if (column.name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!suits(column.type, valueType))
-            throw fielderrors::typeMismatch(componentName(), column.name, typeName(column.type),
-                                            typeName(valueType));
-        return i;
+        if (m_columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     }
     throw fielderrors::fieldNotFound(componentName(), name);
 }
 
+std::size_t LocalTable::pendingColumn(int column, LocalFieldType valueType) const
+{
+    if (!m_pending)
+        throw localerrors::notEditing(componentName());
+    if (column < 0 || column >= m_columns.size())
+        throw fielderrors::fieldNotFound(componentName(), QString::number(column));
+    const LocalColumn &declared = m_columns.at(column);
+    if (!suits(declared.type, valueType))
+        throw fielderrors::typeMismatch(componentName(), declared.name, typeName(declared.type),
+                                        typeName(valueType));
+    return std::size_t(column);
+}
+
 void LocalTable::setField(const QString &name, const QString &value)
 {
-    const int index = pendingColumn(name, LocalFieldType::String);
-    const int width = m_columns.at(index).width;
-    (*m_pending)[size_t(index)] = width > 0 ? truncatedToWidth(value, width) : value;
+    if (!m_pending)
+        throw localerrors::notEditing(componentName());
+    setFieldAt(fieldIndex(name), value);
 }
 
 void LocalTable::setField(const QString &name, int value)
 {
-    const int index = pendingColumn(name, LocalFieldType::Integer);
-    if (m_columns.at(index).type == LocalFieldType::Float)
-        (*m_pending)[size_t(index)] = double(value);
-    else
-        (*m_pending)[size_t(index)] = qint64(value);
+    if (!m_pending)
+        throw localerrors::notEditing(componentName());
+    setFieldAt(fieldIndex(name), value);
 }
 
 void LocalTable::setField(const QString &name, double value)
 {
-    (*m_pending)[size_t(pendingColumn(name, LocalFieldType::Float))] = value;
+    if (!m_pending)
+        throw localerrors::notEditing(componentName());
+    setFieldAt(fieldIndex(name), value);
+}
+
+void LocalTable::setFieldAt(int column, const QString &value)
+{
+    const std::size_t index = pendingColumn(column, LocalFieldType::String);
+    const int width = m_columns.at(column).width;
+    (*m_pending)[index] = (width > 0 ? truncatedToWidth(value, width) : value).toUtf8();
+}
+
+void LocalTable::setFieldAt(int column, int value)
+{
+    const std::size_t index = pendingColumn(column, LocalFieldType::Integer);
+    if (m_columns.at(column).type == LocalFieldType::Float)
+        (*m_pending)[index] = double(value);
+    else
+        (*m_pending)[index] = qint64(value);
+}
+
+void LocalTable::setFieldAt(int column, double value)
+{
+    (*m_pending)[pendingColumn(column, LocalFieldType::Float)] = value;
 }
 
 void LocalTable::post()
@@ -175,8 +202,20 @@ void LocalTable::post()
     if (!m_pending)
         throw localerrors::notEditing(componentName());
     try {
-        for (size_t i = 0; i < m_pending->size(); ++i)
-            m_insert->bind(int(i) + 1, (*m_pending)[i]);
+        for (std::size_t i = 0; i < m_pending->size(); ++i) {
+            const int parameter = int(i) + 1;
+            std::visit(
+                [this, parameter](const auto &value) {
+                    using Value = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<Value, std::monostate>)
+                        m_insert->bindNull(parameter);
+                    else if constexpr (std::is_same_v<Value, QByteArray>)
+                        m_insert->bindUtf8Unowned(parameter, value);
+                    else
+                        m_insert->bind(parameter, value);
+                },
+                (*m_pending)[i]);
+        }
         m_insert->step();
     } catch (...) {
         // The row stays begun, as after any failed write; closing drops it.

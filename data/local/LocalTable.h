@@ -2,13 +2,14 @@
 
 #include "data/local/LocalColumn.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariant>
 
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace vetrana {
@@ -53,6 +54,13 @@ public:
     void setField(const QString &name, const QString &value);
     void setField(const QString &name, int value);
     void setField(const QString &name, double value);
+    // The column of that name (letter case aside), for a writer that sets the columns of
+    // many rows by it; throws "<table>: Field '<name>' not found".
+    int fieldIndex(const QString &name) const;
+    // The same setters for the column at that index.
+    void setFieldAt(int column, const QString &value);
+    void setFieldAt(int column, int value);
+    void setFieldAt(int column, double value);
     // Writes the new row.
     void post();
 
@@ -62,15 +70,18 @@ private:
     QString qualifiedName() const;
     // The database with this table's file attached; throws without a database.
     LocalDatabase &attachedDatabase() const;
-    // The column a value of that type is set in; throws without a begun row, for an
-    // unknown name and for a type that does not suit the column.
-    int pendingColumn(const QString &name, LocalFieldType valueType) const;
+    // The index of the column a value of that type is set in; throws without a begun row,
+    // for an index out of range and for a type that does not suit the column.
+    std::size_t pendingColumn(int column, LocalFieldType valueType) const;
+
+    // A value of the begun row as it is bound: NULL, an integer, a double or UTF-8 text.
+    using PendingValue = std::variant<std::monostate, qint64, double, QByteArray>;
 
     QPointer<LocalDatabase> m_database;
     QString m_tableName;
     LocalColumns m_columns;
     std::unique_ptr<SqliteStatement> m_insert;
-    std::optional<std::vector<QVariant>> m_pending;
+    std::optional<std::vector<PendingValue>> m_pending;
 };
 
 } // namespace vetrana

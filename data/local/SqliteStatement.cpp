@@ -41,6 +41,14 @@ void SqliteStatement::bind(int index, const QString &value)
                                             SQLITE_UTF8));
 }
 
+void SqliteStatement::bindUtf8Unowned(int index, const QByteArray &utf8)
+{
+    // constData() is never null, not even for a null array.
+    m_connection->check(sqlite3_bind_text64(m_statement.get(), index, utf8.constData(),
+                                            sqlite3_uint64(utf8.size()), SQLITE_STATIC,
+                                            SQLITE_UTF8));
+}
+
 void SqliteStatement::bind(int index, const QVariant &value)
 {
     if (value.isNull())

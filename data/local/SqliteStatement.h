@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -22,6 +23,9 @@ public:
     void bind(int index, qint64 value);
     void bind(int index, double value);
     void bind(int index, const QString &value);
+    // UTF-8 text that SQLite does not copy: the bytes must stay until the statement is reset.
+    // An empty text binds as an empty text, never as NULL.
+    void bindUtf8Unowned(int index, const QByteArray &utf8);
     // A null QVariant binds NULL; otherwise by the variant's type.
     void bind(int index, const QVariant &value);
 
