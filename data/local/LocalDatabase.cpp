@@ -100,6 +100,11 @@ void LocalDatabase::attachTable(const QString &tableName)
     attach.bind(1, path);
     attach.bind(2, tableName);
     attach.step();
+    // Scratch rows, made anew on every refresh and deleted at every start: nothing in them
+    // needs to survive a crash of the system, so the file is not synced to the disk; the
+    // journal that rolls a transaction back is kept in memory.
+    db.exec(QStringLiteral("pragma %1.synchronous = off; pragma %1.journal_mode = memory")
+                .arg(SqliteConnection::quoteIdentifier(tableName)));
     m_attached.insert(tableName);
 }
 

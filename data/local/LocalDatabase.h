@@ -17,6 +17,10 @@ class SqliteConnection;
 // "PARADOX.LCK", so a second open database on the same folder (another copy of the
 // program, or another object) fails to open instead of touching the first one's files.
 //
+// The tables hold scratch data that the program makes anew: their files are not synced to the
+// disk, and a crash mid-write may leave a file that only the next preparation (which deletes
+// it) can use. A transaction still rolls back.
+//
 // Texts of the tables compare by the user's locale through the collation LOCALE
 // (see LocaleCollation.h), fixed when the database opens.
 class LocalDatabase : public QObject
