@@ -6,6 +6,8 @@
 #include "data/local/LocalQuery.h"
 #include "report/SummaryField.h"
 
+#include <QStringBuilder>
+
 namespace vetrana {
 
 namespace {
@@ -17,7 +19,8 @@ const QString numberMask = QStringLiteral("###,###,###,###,###,##0");
 QString summaryFullName(const QString &nev, const QString &sor2, const QString &sor3,
                         const QString &sor4)
 {
-    return nev + QLatin1Char(' ') + sor2 + QLatin1Char(' ') + sor3 + QLatin1Char(' ') + sor4;
+    // One allocation for the joined text.
+    return nev % u' ' % sor2 % u' ' % sor3 % u' ' % sor4;
 }
 
 QString summaryOwnershipCaption(int sajat)
@@ -28,11 +31,12 @@ QString summaryOwnershipCaption(int sajat)
 
 void SummaryQuery::calcFields(SummaryQuery &query)
 {
-    const auto text = [&query](const char *name) {
-        return query.fieldByName(QLatin1String(name))->asString();
+    const auto text = [&query](const QString &name) {
+        return query.fieldByName(name)->asString();
     };
     query.fieldByName(QStringLiteral("nev_teljes"))
-        ->setAsString(summaryFullName(text("nev"), text("sor2"), text("sor3"), text("sor4")));
+        ->setAsString(summaryFullName(text(QStringLiteral("nev")), text(QStringLiteral("sor2")),
+                                      text(QStringLiteral("sor3")), text(QStringLiteral("sor4"))));
     query.fieldByName(QStringLiteral("sajat_text"))
         ->setAsString(
             summaryOwnershipCaption(query.fieldByName(QStringLiteral("sajat"))->asInteger()));
