@@ -2,6 +2,7 @@
 
 #include "data/local/SqliteConnection.h"
 
+#include <cstdint>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -55,8 +56,10 @@ int LocaleCollation::compareUtf8(const char *a, int aSize, const char *b, int bS
     if (exact == 0)
         return 0;
     // Both keys must stay while they are compared: room is made before either is looked up.
-    if (m_keys.size() + 2 > keptSortKeys)
+    if (m_keys.size() + 2 > keptSortKeys) {
+        m_recent.fill({});
         m_keys.clear();
+    }
     const QCollatorSortKey &aKey = sortKey(std::string_view(a, std::size_t(aSize)));
     const QCollatorSortKey &bKey = sortKey(std::string_view(b, std::size_t(bSize)));
     const int byLocale = sign(aKey.compare(bKey));
@@ -65,10 +68,23 @@ int LocaleCollation::compareUtf8(const char *a, int aSize, const char *b, int bS
 
 const QCollatorSortKey &LocaleCollation::sortKey(std::string_view utf8) const
 {
+    // The address alone proves nothing (the memory may hold another text by now): the text
+    // must be the same too.
+    Recent &recent
+        = m_recent[(reinterpret_cast<std::uintptr_t>(utf8.data()) >> 3) % m_recent.size()];
+    if (recent.at == utf8.data() && recent.kept->first == utf8)
+        return recent.kept->second;
+    const Keys::value_type &kept = keptKey(utf8);
+    recent = {utf8.data(), &kept};
+    return kept.second;
+}
+
+const LocaleCollation::Keys::value_type &LocaleCollation::keptKey(std::string_view utf8) const
+{
     if (const auto kept = m_keys.find(utf8); kept != m_keys.end())
-        return kept->second;
+        return *kept;
     const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    return m_keys.emplace(std::string(utf8), m_collator.sortKey(text)).first->second;
+    return *m_keys.emplace(std::string(utf8), m_collator.sortKey(text)).first;
 }
 
 void LocaleCollation::registerWith(SqliteConnection &connection, const QLocale &locale)

@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QString>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,7 +17,9 @@ class SqliteConnection;
 // column with this collation still tells apart texts that differ in any way.
 //
 // A sort or a grouping compares each text many times: the collator's sort key of a text is
-// made once and kept (up to a bound), and the keys compare as the collator does.
+// made once and kept (up to a bound), and the keys compare as the collator does. A sort hands
+// the same stored text over again and again, so the texts last seen are found by their place
+// first, without hashing them.
 class LocaleCollation
 {
 public:
@@ -41,10 +44,20 @@ private:
         }
     };
 
+    using Keys = std::unordered_map<std::string, QCollatorSortKey, TextHash, std::equal_to<>>;
+    // A text lately handed over at that address, with its kept key.
+    struct Recent
+    {
+        const char *at = nullptr;
+        const Keys::value_type *kept = nullptr;
+    };
+
     const QCollatorSortKey &sortKey(std::string_view utf8) const;
+    const Keys::value_type &keptKey(std::string_view utf8) const;
 
     QCollator m_collator;
-    mutable std::unordered_map<std::string, QCollatorSortKey, TextHash, std::equal_to<>> m_keys;
+    mutable Keys m_keys;
+    mutable std::array<Recent, 1024> m_recent;
 };
 
 } // namespace vetrana
