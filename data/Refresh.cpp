@@ -10,7 +10,10 @@
 #include "data/pg/PgField.h"
 #include "data/pg/PgQuery.h"
 
+#include <QObject>
 #include <QStringList>
+
+#include <exception>
 
 namespace vetrana {
 
@@ -69,6 +72,62 @@ void copyStock(StockFetch &fetch, int n, StockQuery kind, ScratchRowWriter &rows
         rows.append(fields.scratchRow(sajat));
 }
 
+// Copies the slots' rows into the scratch table in slot order, each slot as soon as it and
+// every slot before it have answered, so that the rows of the databases that answered first
+// are written while the fetch still waits for the others.
+class SlotCopier
+{
+public:
+    SlotCopier(StockFetch &fetch, ScratchRowWriter &rows)
+        : m_fetch(fetch)
+        , m_rows(rows)
+    {
+    }
+
+    // From the fetch's signal, inside its event loop, where nothing may be thrown: the first
+    // failure is kept for rethrowKept(), and nothing more is copied.
+    void copyAnsweredQuietly() noexcept
+    {
+        if (m_failure)
+            return;
+        try {
+            const QList<int> &slots = m_fetch.configuredSlots();
+            while (m_next < slots.size() && answered(m_fetch.progress(slots[m_next]).state))
+                copySlot(slots[m_next++]);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
+    // Once the fetch is done: the kept failure, else the slots not copied yet.
+    void copyTheRest()
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        const QList<int> &slots = m_fetch.configuredSlots();
+        while (m_next < slots.size())
+            copySlot(slots[m_next++]);
+    }
+
+private:
+    // A failed slot is copied too: opening its stock query throws its failure.
+    static bool answered(SlotState state)
+    {
+        return state == SlotState::Done || state == SlotState::Failed;
+    }
+
+    void copySlot(int n)
+    {
+        copyStock(m_fetch, n, StockQuery::Own, m_rows, ownPackaging);
+        copyStock(m_fetch, n, StockQuery::Others, m_rows, packagingOfOthers);
+    }
+
+    StockFetch &m_fetch;
+    ScratchRowWriter &m_rows;
+    qsizetype m_next = 0;
+    std::exception_ptr m_failure;
+};
+
 LocalDatabase &databaseOf(const LocalTable &table)
 {
     if (!table.database())
@@ -87,18 +146,27 @@ bool refreshScratchTable(LocalTable &table, PgQuery &ownStock, PgQuery &othersSt
 
 bool refreshScratchTable(LocalTable &table, StockFetch &fetch)
 {
-    if (!fetch.run())
-        return false;
     table.close();
+    // Keep: what was written before an error stays in the table, as the refresh promises. A
+    // cancelled fetch rolls back, the emptying included.
+    LocalTransaction transaction(databaseOf(table), LocalTransaction::Unfinished::Keep);
     table.emptyTable();
     table.open();
-    // Keep: what was written before an error stays in the table, as the refresh promises.
-    LocalTransaction transaction(databaseOf(table), LocalTransaction::Unfinished::Keep);
     ScratchRowWriter rows(table);
-    for (const int n : fetch.configuredSlots()) {
-        copyStock(fetch, n, StockQuery::Own, rows, ownPackaging);
-        copyStock(fetch, n, StockQuery::Others, rows, packagingOfOthers);
+    SlotCopier copier(fetch, rows);
+    bool answered = false;
+    {
+        QObject watching;
+        QObject::connect(&fetch, &StockFetch::slotChanged, &watching,
+                         [&copier] { copier.copyAnsweredQuietly(); });
+        answered = fetch.run();
     }
+    if (!answered) {
+        transaction.rollBack();
+        table.close();
+        return false;
+    }
+    copier.copyTheRest();
     transaction.commit();
     table.close();
     return true;

@@ -14,10 +14,13 @@ class TDM;
 // slots 1 to 6 in order, ZQuery1's rows before ZQuery2's. Afterwards both stock queries stay
 // open on the last slot read.
 //
+// The rows of each database are written as soon as it and every database before it have
+// answered, while the others are still waited for.
+//
 // It catches nothing: an error ends it where asking in turn would have ended, with that
 // error. The rows written before the failure stay in the table, which stays open; the next
-// refresh empties it first. The rows of one refresh are written in one transaction,
-// committed at the end, also at such an early end. A cancelled fetch writes nothing and
+// refresh empties it first. The emptying and the rows of one refresh are one transaction,
+// committed at the end, also at such an early end. A cancelled fetch rolls it back and
 // leaves the table as it was: the result is then false.
 //
 // The caller shows the busy cursor around the call and must restore it however the call

@@ -33,4 +33,12 @@ void LocalTransaction::commit()
     m_done = true;
 }
 
+void LocalTransaction::rollBack() noexcept
+{
+    if (m_done || !m_database || !m_database->connected())
+        return;
+    m_database->connection().execQuietly("rollback");
+    m_done = true;
+}
+
 } // namespace vetrana

@@ -21,6 +21,8 @@ public:
     LocalTransaction &operator=(const LocalTransaction &) = delete;
 
     void commit();
+    // Undoes everything since the beginning, whatever the constructor was told.
+    void rollBack() noexcept;
 
 private:
     QPointer<LocalDatabase> m_database;
