@@ -14,8 +14,24 @@ void SqliteConnection::Closer::operator()(sqlite3 *db) const noexcept
     sqlite3_close_v2(db);
 }
 
+namespace {
+
+// SQLite's count of the memory it holds takes a lock around every allocation; nothing here
+// reads it. It can only be switched off before SQLite starts, so a later call changes nothing.
+void switchOffMemoryStatistics() noexcept
+{
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
 SqliteConnection::SqliteConnection()
 {
+    switchOffMemoryStatistics();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(":memory:", &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX
