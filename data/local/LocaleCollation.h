@@ -57,7 +57,7 @@ private:
 
     QCollator m_collator;
     mutable Keys m_keys;
-    mutable std::array<Recent, 1024> m_recent;
+    mutable std::array<Recent, 4096> m_recent;
 };
 
 } // namespace vetrana
