@@ -1,8 +1,9 @@
 // Where the client's time of one vetrana-report --out FILE.pdf goes: the same steps on the same
-// settings file, each timed. Prints on one line the milliseconds of connecting, the wait for
-// the servers (from the refresh's start until every database has answered both statements),
-// the rest of the scratch table (the refresh's local writes), the summary, the production
-// and the PDF; then the process's CPU time in each of the same six steps.
+// settings file, each timed. Prints on one line the milliseconds of the start-up (from the
+// process's start, to the kernel's clock tick, until the data module is made), connecting, the wait
+// for the servers (from the refresh's start until every database has answered both statements), the
+// rest of the scratch table (the refresh's local writes), the summary, the production and the PDF;
+// then the process's CPU time in each of the same seven steps.
 //
 //   vetrana_report_split SETTINGS-FILE YYYY-MM-DD OUT.pdf
 #include "data/ScratchFiles.h"
@@ -17,7 +18,6 @@
 #include "report/SummaryQuery.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -26,7 +26,11 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -40,26 +44,38 @@ public:
     vetrana::PageStore pages;
 };
 
-qint64 cpuNanoseconds()
+qint64 nanoseconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// The wall and CPU time of consecutive steps, each from the previous mark; a step marked
-// twice adds both spans.
+// When the process began, on the clock of CLOCK_BOOTTIME, to the kernel's clock tick.
+qint64 processStartNanoseconds()
+{
+    std::ifstream stat("/proc/self/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    // The fields after the command's name, which is in parentheses and may hold blanks; the
+    // start time is field 22, the 20th after the name.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 0; i < 20 && fields >> field; ++i) { }
+    return qint64(std::stoull(field) * (1000000000.0 / double(sysconf(_SC_CLK_TCK))));
+}
+
+// The wall and CPU time of consecutive steps, each from the previous mark, the first from the
+// process's start; a step marked twice adds both spans.
 class Steps
 {
 public:
-    enum Step { Connecting, Waiting, ScratchTable, Summary, Production, Pdf, Count };
-
-    Steps() { m_wall.start(); }
+    enum Step { StartUp, Connecting, Waiting, ScratchTable, Summary, Production, Pdf, Count };
 
     void mark(Step step)
     {
-        const qint64 wall = m_wall.nsecsElapsed();
-        const qint64 cpu = cpuNanoseconds();
+        const qint64 wall = nanoseconds(CLOCK_BOOTTIME);
+        const qint64 cpu = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
         m_wallMs[step] += double(wall - m_lastWall) / 1e6;
         m_cpuMs[step] += double(cpu - m_lastCpu) / 1e6;
         m_lastWall = wall;
@@ -76,9 +92,8 @@ public:
     }
 
 private:
-    QElapsedTimer m_wall;
-    qint64 m_lastWall = 0;
-    qint64 m_lastCpu = cpuNanoseconds();
+    qint64 m_lastWall = processStartNanoseconds();
+    qint64 m_lastCpu = 0;
     std::array<double, Count> m_wallMs{};
     std::array<double, Count> m_cpuMs{};
 };
@@ -93,14 +108,14 @@ bool allAnswered(const vetrana::StockFetch &fetch)
     return true;
 }
 
-int split(const QString &ini, QDate date, const QString &out)
+int split(Steps &steps, const QString &ini, QDate date, const QString &out)
 {
     using namespace vetrana;
     QObject owner;
     StockReportRun run(owner);
     TDM dataModule(QDir::currentPath());
     dataModule.setIniFilePath(ini);
-    Steps steps;
+    steps.mark(Steps::StartUp);
     dataModule.DataModuleCreate();
     steps.mark(Steps::Connecting);
     QTemporaryDir scratch(QDir(scratchFolder()).filePath(runFolderPrefix() + "XXXXXX"));
@@ -139,6 +154,7 @@ int split(const QString &ini, QDate date, const QString &out)
 
 int main(int argc, char **argv)
 {
+    Steps steps;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
@@ -149,7 +165,8 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
-        return split(arguments[1], QDate::fromString(arguments[2], Qt::ISODate), arguments[3]);
+        return split(steps, arguments[1], QDate::fromString(arguments[2], Qt::ISODate),
+                     arguments[3]);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "vetrana_report_split: %s\n", error.what());
         return 1;
