@@ -85,7 +85,7 @@ public:
     }
 
     // From the fetch's signal, inside its event loop, where nothing may be thrown: the first
-    // failure is kept for rethrowKept(), and nothing more is copied.
+    // failure is kept for copyTheRest(), and nothing more is copied.
     void copyAnsweredQuietly() noexcept
     {
         if (m_failure)
