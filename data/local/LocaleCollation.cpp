@@ -1,6 +1,7 @@
 #include "data/local/LocaleCollation.h"
 
 #include "data/local/SqliteConnection.h"
+#include "data/platform/CollatorKeys.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,8 +11,8 @@ namespace vetrana {
 
 namespace {
 
-// Enough for the distinct texts of a large summary; beyond it the keys are made anew.
-constexpr std::size_t keptSortKeys = 1 << 16;
+// Enough for the distinct texts of a large summary; beyond it they are kept anew.
+constexpr std::size_t keptTexts = 1 << 16;
 
 int sign(int value)
 {
@@ -40,6 +41,7 @@ void destroy(void *context)
 
 LocaleCollation::LocaleCollation(const QLocale &locale)
     : m_collator(locale)
+    , m_sortKeys(collatorSortKeysOrderAsCompare())
 {
 }
 
@@ -55,18 +57,23 @@ int LocaleCollation::compareUtf8(const char *a, int aSize, const char *b, int bS
     const int exact = compareCodePoints(a, aSize, b, bSize);
     if (exact == 0)
         return 0;
-    // Both keys must stay while they are compared: room is made before either is looked up.
-    if (m_keys.size() + 2 > keptSortKeys) {
+    // Both must stay while they are compared: room is made before either is looked up.
+    if (m_texts.size() + 2 > keptTexts) {
         m_recent.fill({});
-        m_keys.clear();
+        m_texts.clear();
     }
-    const QCollatorSortKey &aKey = sortKey(std::string_view(a, std::size_t(aSize)));
-    const QCollatorSortKey &bKey = sortKey(std::string_view(b, std::size_t(bSize)));
-    const int byLocale = sign(aKey.compare(bKey));
+    const Kept &aKept = kept(std::string_view(a, std::size_t(aSize)));
+    const Kept &bKept = kept(std::string_view(b, std::size_t(bSize)));
+    const int byLocale = compareKept(aKept, bKept);
     return byLocale != 0 ? byLocale : exact;
 }
 
-const QCollatorSortKey &LocaleCollation::sortKey(std::string_view utf8) const
+int LocaleCollation::compareKept(const Kept &a, const Kept &b) const
+{
+    return sign(m_sortKeys ? a.key->compare(*b.key) : m_collator.compare(a.text, b.text));
+}
+
+const LocaleCollation::Kept &LocaleCollation::kept(std::string_view utf8) const
 {
     // The address alone proves nothing (the memory may hold another text by now): the text
     // must be the same too.
@@ -74,17 +81,18 @@ const QCollatorSortKey &LocaleCollation::sortKey(std::string_view utf8) const
         = m_recent[(reinterpret_cast<std::uintptr_t>(utf8.data()) >> 3) % m_recent.size()];
     if (recent.at == utf8.data() && recent.kept->first == utf8)
         return recent.kept->second;
-    const Keys::value_type &kept = keptKey(utf8);
-    recent = {utf8.data(), &kept};
-    return kept.second;
+    const Texts::value_type &found = keptText(utf8);
+    recent = {utf8.data(), &found};
+    return found.second;
 }
 
-const LocaleCollation::Keys::value_type &LocaleCollation::keptKey(std::string_view utf8) const
+const LocaleCollation::Texts::value_type &LocaleCollation::keptText(std::string_view utf8) const
 {
-    if (const auto kept = m_keys.find(utf8); kept != m_keys.end())
-        return *kept;
+    if (const auto found = m_texts.find(utf8); found != m_texts.end())
+        return *found;
     const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    return *m_keys.emplace(std::string(utf8), m_collator.sortKey(text)).first;
+    Kept made = m_sortKeys ? Kept{QString(), m_collator.sortKey(text)} : Kept{text, std::nullopt};
+    return *m_texts.emplace(std::string(utf8), std::move(made)).first;
 }
 
 void LocaleCollation::registerWith(SqliteConnection &connection, const QLocale &locale)

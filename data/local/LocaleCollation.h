@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,9 +17,10 @@ class SqliteConnection;
 // ordered by their code points. Only identical texts compare equal, so grouping by a
 // column with this collation still tells apart texts that differ in any way.
 //
-// A sort or a grouping compares each text many times: the collator's sort key of a text is
-// made once and kept (up to a bound), and the keys compare as the collator does. A sort hands
-// the same stored text over again and again, so the texts last seen are found by their place
+// A sort or a grouping compares each text many times: what the collator needs of a text is
+// made once and kept (up to a bound): its sort key where the keys order as the collator
+// compares (see collatorSortKeysOrderAsCompare()), else the text itself. A sort hands the
+// same stored text over again and again, so the texts last seen are found by their place
 // first, without hashing them.
 class LocaleCollation
 {
@@ -44,19 +46,27 @@ private:
         }
     };
 
-    using Keys = std::unordered_map<std::string, QCollatorSortKey, TextHash, std::equal_to<>>;
-    // A text lately handed over at that address, with its kept key.
+    // A text as the collator compares it: its sort key, or the text where keys are not used.
+    struct Kept
+    {
+        QString text;
+        std::optional<QCollatorSortKey> key;
+    };
+    using Texts = std::unordered_map<std::string, Kept, TextHash, std::equal_to<>>;
+    // A text lately handed over at that address, with what is kept of it.
     struct Recent
     {
         const char *at = nullptr;
-        const Keys::value_type *kept = nullptr;
+        const Texts::value_type *kept = nullptr;
     };
 
-    const QCollatorSortKey &sortKey(std::string_view utf8) const;
-    const Keys::value_type &keptKey(std::string_view utf8) const;
+    const Kept &kept(std::string_view utf8) const;
+    const Texts::value_type &keptText(std::string_view utf8) const;
+    int compareKept(const Kept &a, const Kept &b) const;
 
     QCollator m_collator;
-    mutable Keys m_keys;
+    bool m_sortKeys;
+    mutable Texts m_texts;
     mutable std::array<Recent, 4096> m_recent;
 };
 

@@ -1,0 +1,10 @@
+#include "data/platform/CollatorKeys.h"
+
+namespace vetrana {
+
+bool collatorSortKeysOrderAsCompare()
+{
+    return false;
+}
+
+} // namespace vetrana
