@@ -53,16 +53,23 @@ void PdfDocument::endObject()
 void PdfDocument::writeStream(int number, std::string_view dictionary, std::string_view data,
                               bool compress)
 {
-    PdfBuffer &out = beginObject(number);
-    out << "<<" << dictionary;
     if (compress) {
-        const QByteArray packed = deflate(data);
-        out << "/Filter/FlateDecode/Length ";
-        out.appendInt(packed.size()) << ">>\nstream\n" << packed;
-    } else {
-        out << "/Length ";
-        out.appendInt(static_cast<std::int64_t>(data.size())) << ">>\nstream\n" << data;
+        writeDeflatedStream(number, dictionary, deflate(data));
+        return;
     }
+    PdfBuffer &out = beginObject(number);
+    out << "<<" << dictionary << "/Length ";
+    out.appendInt(static_cast<std::int64_t>(data.size())) << ">>\nstream\n" << data;
+    out << "\nendstream";
+    endObject();
+}
+
+void PdfDocument::writeDeflatedStream(int number, std::string_view dictionary,
+                                      const QByteArray &packed)
+{
+    PdfBuffer &out = beginObject(number);
+    out << "<<" << dictionary << "/Filter/FlateDecode/Length ";
+    out.appendInt(packed.size()) << ">>\nstream\n" << packed;
     out << "\nendstream";
     endObject();
 }

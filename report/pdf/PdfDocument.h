@@ -29,6 +29,8 @@ public:
     // compressed when it is worth it.
     void writeStream(int number, std::string_view dictionary, std::string_view data,
                      bool compress = true);
+    // A stream object of data compressed beforehand by deflate().
+    void writeDeflatedStream(int number, std::string_view dictionary, const QByteArray &packed);
     // The cross-reference table and trailer; everything written reaches the device. False
     // when the device took less than it was given (a full disk), whatever its error says.
     bool finish(int catalog, int info);

@@ -2,8 +2,11 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QThread>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 namespace vetrana::pdf {
 
@@ -23,6 +26,11 @@ QSize pointsOf(const QSizeF &sheetMm)
     return layout.fullRectPoints().size();
 }
 
+// Compressing a page takes about as long as writing its content: a few threads keep up.
+constexpr int compressingThreads = 4;
+// Pages written ahead of the file, so that their contents do not pile up in memory.
+constexpr std::size_t pagesAhead = 32;
+
 } // namespace
 
 PdfWriter::PdfWriter(QIODevice &out)
@@ -31,6 +39,12 @@ PdfWriter::PdfWriter(QIODevice &out)
     , m_resources(m_document)
     , m_content(m_resources)
 {
+    m_compressing.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, compressingThreads));
+}
+
+PdfWriter::~PdfWriter()
+{
+    m_compressing.waitForDone();
 }
 
 QSize PdfWriter::sizeInPoints(const QSizeF &sheetMm)
@@ -47,25 +61,51 @@ void PdfWriter::addPage(const Page &page)
     const QSize points = sizeInPoints(page.sheetMm);
     const int pageObject = m_document.reserveObject();
     const int contentObject = m_document.reserveObject();
-    m_document.writeStream(contentObject, {}, m_content.write(page, points.height()));
-    PdfBuffer &out = m_document.beginObject(pageObject);
+    auto compress = std::make_shared<std::packaged_task<QByteArray()>>(
+        [content = std::string(m_content.write(page, points.height()))] {
+            return deflate(content);
+        });
+    m_pending.push_back({pageObject, contentObject, points, compress->get_future()});
+    m_compressing.start([compress] { (*compress)(); });
+    writeCompressedPages(pagesAhead);
+}
+
+// The pages in their order as far as their contents are compressed, waiting for them while
+// more than `waiting` are left.
+void PdfWriter::writeCompressedPages(std::size_t waiting)
+{
+    while (!m_pending.empty()) {
+        PendingPage &first = m_pending.front();
+        if (m_pending.size() <= waiting
+            && first.content.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        writePageObjects(first);
+        m_pending.pop_front();
+    }
+}
+
+void PdfWriter::writePageObjects(PendingPage &page)
+{
+    m_document.writeDeflatedStream(page.contentObject, {}, page.content.get());
+    PdfBuffer &out = m_document.beginObject(page.pageObject);
     out << "<</Type/Page/Parent ";
     out.appendReference(m_pageTree);
     out << "/MediaBox[0 0 ";
-    out.appendInt(points.width()) << ' ';
-    out.appendInt(points.height()) << "]/Resources ";
+    out.appendInt(page.points.width()) << ' ';
+    out.appendInt(page.points.height()) << "]/Resources ";
     out.appendReference(m_resources.objectNumber());
     out << "/Contents ";
-    out.appendReference(contentObject);
+    out.appendReference(page.contentObject);
     out << ">>";
     m_document.endObject();
-    m_pages.push_back(pageObject);
+    m_pages.push_back(page.pageObject);
 }
 
 bool PdfWriter::finish()
 {
-    if (m_pages.empty())
+    if (m_pages.empty() && m_pending.empty())
         addPage(Page{QSizeF(210, 297), {}});
+    writeCompressedPages(0);
     m_resources.write();
 
     PdfBuffer &tree = m_document.beginObject(m_pageTree);

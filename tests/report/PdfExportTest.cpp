@@ -341,6 +341,23 @@ TEST_F(PdfExportTest, EachPageGetsItsOwnSheet)
     EXPECT_EQ(words[1].text, "Fekvő");
 }
 
+// Contents are compressed while later pages are written; the file keeps the pages' order, also
+// beyond the pages it lets run ahead.
+TEST_F(PdfExportTest, ManyPagesKeepTheirOrder)
+{
+    std::vector<Page> produced;
+    for (int n = 1; n <= 100; ++n)
+        produced.push_back(Page{QSizeF(210, 297), {textAt(QString::number(n), {20, 20})}});
+    const QString path = dir.file("order.pdf");
+    exportPdf(PageStore(produced), path);
+    const auto words = wordsOf(path);
+    ASSERT_EQ(words.size(), 100u);
+    for (int n = 1; n <= 100; ++n) {
+        EXPECT_EQ(words[std::size_t(n - 1)].page, n);
+        EXPECT_EQ(words[std::size_t(n - 1)].text, QString::number(n));
+    }
+}
+
 TEST_F(PdfExportTest, UnwritableFileThrowsAndLeavesNothingBehind)
 {
     const PageStore pages(produce({}));
