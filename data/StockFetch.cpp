@@ -30,6 +30,7 @@ struct StockFetch::Slot
     std::optional<Error> failure;
     StockQuery failedAt = StockQuery::Own;
     SlotProgress progress;
+    bool asked = false;
 };
 
 StockFetch::StockFetch(const TDM &dataModule, PgQuery &ownStock, PgQuery &othersStock,
@@ -42,7 +43,7 @@ StockFetch::StockFetch(const TDM &dataModule, PgQuery &ownStock, PgQuery &others
     for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n) {
         if (dataModule.MainTables[n].configured()) {
             m_slots.append(n);
-            m_state.push_back(std::make_unique<Slot>(Slot{n, {}, {}, {}, {}, {}}));
+            m_state.push_back(std::make_unique<Slot>(Slot{n, {}, {}, {}, {}, {}, false}));
         }
     }
 }
@@ -83,7 +84,13 @@ bool StockFetch::run()
                                         m_ownStock.request(), m_othersStock.request(),
                                         plain("COMMIT")};
         PgAsyncSession::Callbacks callbacks{
-            [this, at] { setState(*at, SlotState::Asking); }, [](int) {},
+            [this, at] { setState(*at, SlotState::Asking); },
+            [this, at](int step) {
+                if (step == Own) {
+                    at->asked = true;
+                    noteAsked();
+                }
+            },
             [this, at](int step, PgResult result) { received(*at, step, std::move(result)); },
             [this, at](int step, const Error &failure) {
                 failed(*at, step, failure);
@@ -92,9 +99,12 @@ bool StockFetch::run()
                                                          requests, std::move(callbacks));
         sessions.push_back(slot->session.get());
     }
+    m_allAsked = false;
     for (PgAsyncSession *session : sessions)
         session->start();
     waitForAll(sessions);
+    // The waiting is over.
+    m_allAsked = true;
     // A slot still at work when the waiting ended was cancelled with it.
     for (const std::unique_ptr<Slot> &slot : m_state) {
         if (slot->progress.state == SlotState::Connecting
@@ -146,6 +156,21 @@ void StockFetch::setState(Slot &slot, SlotState state)
 {
     slot.progress.state = state;
     Q_EMIT slotChanged(slot.n);
+    noteAsked();
+}
+
+void StockFetch::noteAsked()
+{
+    if (m_allAsked)
+        return;
+    for (const std::unique_ptr<Slot> &slot : m_state) {
+        if (!slot->asked
+            && (slot->progress.state == SlotState::Connecting
+                || slot->progress.state == SlotState::Asking))
+            return;
+    }
+    m_allAsked = true;
+    Q_EMIT allAsked();
 }
 
 void StockFetch::cancel()

@@ -66,6 +66,9 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void slotChanged(int n);
+    // Once a run, when every database has been sent its first stock statement (or is done
+    // with): what needs no answer can be done now, while they work.
+    void allAsked();
 
 private:
     struct Slot;
@@ -74,6 +77,7 @@ private:
     void failed(Slot &slot, int step, const Error &failure);
     void setState(Slot &slot, SlotState state);
     void cancelSlotsAfter(const Slot &slot);
+    void noteAsked();
     Slot &slotOf(int n) const;
 
     const TDM &m_dataModule;
@@ -82,6 +86,7 @@ private:
     QList<int> m_slots;
     std::vector<std::unique_ptr<Slot>> m_state;
     bool m_cancelled = false;
+    bool m_allAsked = false;
 };
 
 } // namespace vetrana

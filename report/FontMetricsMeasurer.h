@@ -27,6 +27,8 @@ public:
     double lineHeightMm(const FontSpec &font) const override;
     // The font's metrics at this resolution, measured once for every text that uses them.
     const MeasuredFont &measured(const FontSpec &font) const;
+    // The fonts measured so far.
+    std::size_t fontCount() const { return m_faces.size(); }
     double toMm(double devicePixels) const;
 
 private:

@@ -8,6 +8,7 @@
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
 #include "data/pg/PgQuery.h"
+#include "report/FontMetricsMeasurer.h"
 #include "report/ReportTemplate.h"
 #include "report/ReportTexts.h"
 #include "report/SummaryQuery.h"
@@ -71,6 +72,10 @@ bool StockReportRun::refresh(const TDM &dataModule, QDate date)
 bool StockReportRun::refresh(StockFetch &fetch, QDate date)
 {
     m_refreshDate = date;
+    // Loaded while the databases work, so that the production after the refresh finds them.
+    QObject loading;
+    QObject::connect(&fetch, &StockFetch::allAsked, &loading,
+                     [] { loadReportFonts(layoutMeasurer()); });
     return refreshScratchTable(*Table_temp, fetch);
 }
 
@@ -79,6 +84,15 @@ void StockReportRun::openSummary()
     Query_ossz->close();
     Query_ossz->open();
     m_summaryDate = m_refreshDate;
+}
+
+void loadReportFonts(const FontMetricsMeasurer &measurer)
+{
+    for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
+        const ReportTemplate report(orientation);
+        for (const ItemSpec &item : report.items())
+            measurer.measured(item.font);
+    }
 }
 
 void StockReportRun::bindSettlementDate(PgQuery &query) const

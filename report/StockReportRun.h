@@ -7,6 +7,7 @@ class QString;
 
 namespace vetrana {
 
+class FontMetricsMeasurer;
 class LocalDatabase;
 class LocalTable;
 class PgQuery;
@@ -14,6 +15,11 @@ class ReportTemplate;
 class StockFetch;
 class SummaryQuery;
 class TDM;
+
+// Measures every font of the report, in both orientations, so that a production finds them
+// loaded (the first use of a font loads the font database and the face). A refresh does it
+// for the layout measurer while the databases work.
+void loadReportFonts(const FontMetricsMeasurer &measurer);
 
 // One print run, for the main window and vetrana-report alike: its components and the steps a
 // print is made of. Prepare the scratch folder once; then refresh for a settlement date, open
@@ -41,7 +47,8 @@ public:
     void prepareScratchFolder(const QString &folder);
     // Fills the scratch table anew with the stock on date of every configured database (see
     // refreshScratchTable(): it catches nothing, and the caller shows the busy cursor). False
-    // when the fetch was cancelled: nothing was written.
+    // when the fetch was cancelled: nothing was written. The report's fonts are loaded while
+    // the databases work.
     bool refresh(const TDM &dataModule, QDate date);
     // The same through a fetch of ZQuery1 and ZQuery2 that the caller watches and may cancel.
     bool refresh(StockFetch &fetch, QDate date);

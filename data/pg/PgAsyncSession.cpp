@@ -89,7 +89,9 @@ void PgAsyncSession::sendNext()
     const PgRequest &request = m_requests[m_step];
     m_connection.sendQuery(request.statement, request.parameters);
     m_callbacks.sent(m_step);
-    waitFor(Wait::Readable);
+    // The callback may have cancelled the session.
+    if (!m_finished)
+        waitFor(Wait::Readable);
 }
 
 void PgAsyncSession::readResult()

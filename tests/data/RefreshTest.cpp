@@ -435,6 +435,29 @@ TEST_F(RefreshTest, BothStatementsOfADatabaseSeeOneSnapshot)
     EXPECT_EQ(after, (std::vector{ownAfter, othersAfter, cratesOfA}));
 }
 
+// The work done beside the wait starts once every database has its first stock statement; a
+// cancel from there still writes nothing.
+TEST_F(RefreshTest, EveryDatabaseIsAskedOnceBeforeTheWorkBesideTheWait)
+{
+    configure(1, databaseA);
+    configure(2, databaseB);
+    const std::vector<ScratchRow> expected{palletsOfA, cratesOfA, palletsOfB};
+    for (const bool cancelThere : {false, true}) {
+        StockFetch fetch(dataModule, ownStock, othersStock);
+        int asked = 0;
+        QObject::connect(&fetch, &StockFetch::allAsked, [&] {
+            ++asked;
+            for (const int n : fetch.configuredSlots())
+                EXPECT_NE(fetch.progress(n).state, SlotState::Connecting) << n;
+            if (cancelThere)
+                fetch.cancel();
+        });
+        EXPECT_EQ(refreshScratchTable(table, fetch), !cancelThere);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(rows(), expected);
+    }
+}
+
 TEST_F(RefreshTest, ConnectionsEndedByTheServerMeanwhileAreOpenedAnew)
 {
     configure(1, databaseA);

@@ -2,6 +2,7 @@
 
 #include "report/PageStore.h"
 #include "report/ReportTexts.h"
+#include "report/StockReportRun.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TestClock.h"
 
@@ -300,6 +301,26 @@ TEST_F(ReportProducerTest, BeforePrintHookSetsTheSubtitleAtEveryProduction)
     EXPECT_EQ(report.item("QRLabel_szuro")->source, "Elszámolás dátum: 2026. 11. 30.");
     // Nothing carries over: the second production numbers its pages from 1 again.
     EXPECT_NEAR(textsOf(sink.pages[1], "1").back().anchorMm.y(), 283.03, 1e-9);
+}
+
+// A refresh loads the report's fonts while the databases work: productions of either
+// orientation, with rows and without, then need no other font.
+TEST_F(ReportProducerTest, TheFontsLoadedBeforehandAreEveryFontAProductionUses)
+{
+    const FontMetricsMeasurer measurer(1200);
+    loadReportFonts(measurer);
+    const std::size_t loaded = measurer.fontCount();
+    EXPECT_GT(loaded, 1u);
+    for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
+        for (const auto &rows : {stockRows(1, 60, "Tétel"), std::vector<MemoryRowSource::Row>{}}) {
+            ReportTemplate report(orientation);
+            MemoryRowSource source(rows);
+            CollectingSink sink;
+            ReportProducer(report, source, measurer, sink, [](ReportTemplate &) {}).run();
+            EXPECT_FALSE(sink.pages.empty());
+        }
+    }
+    EXPECT_EQ(measurer.fontCount(), loaded);
 }
 
 // A sink that moves the clock on by a minute with every page it receives.
