@@ -37,20 +37,22 @@ public:
     {
     }
 
-    // The current row of the stock query.
-    ScratchRow scratchRow(int sajat) const
+    // Writes the current row of the stock query; texts that need no decoding go as they came.
+    void append(ScratchRowWriter &rows, int sajat) const
     {
-        return {sajat,
-                m_nev->asString(),
-                m_sor2->asString(),
-                m_sor3->asString(),
-                m_sor4->asString(),
-                m_mee->asString(),
-                m_keszlet->asFloat(),
-                m_atlagarOsszeg->asFloat()};
+        rows.append(sajat,
+                    {text(*m_nev), text(*m_sor2), text(*m_sor3), text(*m_sor4), text(*m_mee)},
+                    m_keszlet->asFloat(), m_atlagarOsszeg->asFloat());
     }
 
 private:
+    static ScratchText text(const PgField &field)
+    {
+        if (const std::optional<QByteArrayView> utf8 = field.asUtf8())
+            return *utf8;
+        return field.asString();
+    }
+
     const PgField *m_nev;
     const PgField *m_sor2;
     const PgField *m_sor3;
@@ -69,7 +71,7 @@ void copyStock(StockFetch &fetch, int n, StockQuery kind, ScratchRowWriter &rows
         return;
     const StockFields fields(stock);
     for (; !stock.eof(); stock.next())
-        rows.append(fields.scratchRow(sajat));
+        fields.append(rows, sajat);
 }
 
 // Copies the slots' rows into the scratch table in slot order, each slot as soon as it and

@@ -57,15 +57,24 @@ ScratchRowWriter::ScratchRowWriter(LocalTable &table)
 
 void ScratchRowWriter::append(const ScratchRow &row)
 {
+    append(row.sajat, {row.nev, row.sor2, row.sor3, row.sor4, row.mee}, row.keszlet,
+           row.keszletErtek);
+}
+
+void ScratchRowWriter::append(int sajat, const std::array<ScratchText, 5> &texts, double keszlet,
+                              double keszletErtek)
+{
     m_table.append();
-    m_table.setFieldAt(m_sajat, row.sajat);
-    m_table.setFieldAt(m_nev, row.nev);
-    m_table.setFieldAt(m_sor2, row.sor2);
-    m_table.setFieldAt(m_sor3, row.sor3);
-    m_table.setFieldAt(m_sor4, row.sor4);
-    m_table.setFieldAt(m_mee, row.mee);
-    m_table.setFieldAt(m_keszlet, row.keszlet);
-    m_table.setFieldAt(m_keszletErtek, row.keszletErtek);
+    m_table.setFieldAt(m_sajat, sajat);
+    const int columns[] = {m_nev, m_sor2, m_sor3, m_sor4, m_mee};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (const auto *utf8 = std::get_if<QByteArrayView>(&texts[i]))
+            m_table.setUtf8FieldAt(columns[i], *utf8);
+        else
+            m_table.setFieldAt(columns[i], std::get<QString>(texts[i]));
+    }
+    m_table.setFieldAt(m_keszlet, keszlet);
+    m_table.setFieldAt(m_keszletErtek, keszletErtek);
     m_table.post();
 }
 

@@ -2,7 +2,11 @@
 
 #include "data/local/LocalColumn.h"
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <array>
+#include <variant>
 
 namespace vetrana {
 
@@ -28,6 +32,9 @@ struct ScratchRow
     double keszletErtek = 0;
 };
 
+// A text of a row being written: a text, or UTF-8 bytes valid until the row is written.
+using ScratchText = std::variant<QString, QByteArrayView>;
+
 // Writes rows into the open scratch table, its columns found by their names once.
 class ScratchRowWriter
 {
@@ -36,6 +43,9 @@ public:
 
     // Begins a row, sets its columns in the refresh's order and writes it.
     void append(const ScratchRow &row);
+    // The same with the texts nev, sor2, sor3, sor4 and mee given either way.
+    void append(int sajat, const std::array<ScratchText, 5> &texts, double keszlet,
+                double keszletErtek);
 
 private:
     LocalTable &m_table;

@@ -2,6 +2,7 @@
 
 #include "data/FieldErrors.h"
 #include "data/TextWidth.h"
+#include "data/Utf8Text.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalErrors.h"
 #include "data/local/LocaleCollation.h"
@@ -181,6 +182,17 @@ void LocalTable::setFieldAt(int column, const QString &value)
     const std::size_t index = pendingColumn(column, LocalFieldType::String);
     const int width = m_columns.at(column).width;
     (*m_pending)[index] = (width > 0 ? truncatedToWidth(value, width) : value).toUtf8();
+}
+
+void LocalTable::setUtf8FieldAt(int column, QByteArrayView utf8)
+{
+    const std::size_t index = pendingColumn(column, LocalFieldType::String);
+    const int width = m_columns.at(column).width;
+    // No more UTF-16 units than bytes: within the width nothing is cut.
+    if (!utf8.isEmpty() && (width <= 0 || utf8.size() <= width) && isUnchangedUtf8(utf8))
+        (*m_pending)[index] = utf8.toByteArray();
+    else
+        setFieldAt(column, QString::fromUtf8(utf8));
 }
 
 void LocalTable::setFieldAt(int column, int value)

@@ -3,6 +3,7 @@
 #include "data/local/LocalColumn.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -61,6 +62,9 @@ public:
     void setFieldAt(int column, const QString &value);
     void setFieldAt(int column, int value);
     void setFieldAt(int column, double value);
+    // A text given in UTF-8, set as setFieldAt(column, QString::fromUtf8(utf8)) sets it; bytes
+    // that are the text's UTF-8 unchanged and within the width are taken as they are.
+    void setUtf8FieldAt(int column, QByteArrayView utf8);
     // Writes the new row.
     void post();
 

@@ -1,6 +1,7 @@
 #include "data/pg/PgField.h"
 
 #include "data/TextWidth.h"
+#include "data/Utf8Text.h"
 #include "data/pg/PgNumber.h"
 #include "data/pg/PgQuery.h"
 
@@ -27,6 +28,17 @@ QString PgField::asString() const
     if (isNull())
         return QString();
     return truncatedToWidth(m_query->decode(m_query->value(m_column)), m_width);
+}
+
+std::optional<QByteArrayView> PgField::asUtf8() const
+{
+    if (isNull() || !m_query->readsUtf8())
+        return std::nullopt;
+    const QByteArrayView bytes = m_query->value(m_column);
+    // A character takes at least one byte and no more UTF-16 units than bytes.
+    if (bytes.isEmpty() || bytes.size() > m_width || !isUnchangedUtf8(bytes))
+        return std::nullopt;
+    return bytes;
 }
 
 double PgField::asFloat() const

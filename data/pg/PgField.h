@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace vetrana {
 
@@ -27,6 +30,10 @@ public:
     bool isNull() const;
     // The text cut to the field's width; "" for NULL.
     QString asString() const;
+    // The value's own bytes where they are asString()'s text in UTF-8 unchanged: a text, not
+    // empty, read in UTF-8 (isUnchangedUtf8()) and of no more bytes than the field's width, so
+    // that nothing is cut. Valid while the row is current; none otherwise.
+    std::optional<QByteArrayView> asUtf8() const;
     // The number to the nearest double; 0 for NULL.
     double asFloat() const;
 

@@ -72,6 +72,7 @@ public:
     bool isNull(int column) const;
     QByteArrayView value(int column) const;
     QString decode(QByteArrayView bytes) const { return m_codec.decode(bytes); }
+    bool readsUtf8() const { return m_codec.isUtf8(); }
 
 private:
     void bindFields();

@@ -74,6 +74,7 @@ QString decodeUtf8OrWindows1250(const TextConverter &windows1250, QByteArrayView
 PgTextCodec::PgTextCodec(const QString &clientEncoding)
     : m_clientEncoding(clientEncoding)
     , m_sqlAscii(clientEncoding == QLatin1String("SQL_ASCII"))
+    , m_utf8(clientEncoding == QLatin1String("UTF8"))
     , m_converter(m_sqlAscii ? QByteArray("UTF-8") : converterName(clientEncoding))
 {
     if (!m_converter.isValid())

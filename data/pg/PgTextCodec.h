@@ -20,6 +20,8 @@ public:
     explicit PgTextCodec(const QString &clientEncoding = QStringLiteral("UTF8"));
 
     const QString &clientEncoding() const { return m_clientEncoding; }
+    // Texts in UTF-8: decode() reads them as UTF-8 alone.
+    bool isUtf8() const { return m_utf8; }
     QString decode(QByteArrayView bytes) const;
     // No value when a character has no form in the client encoding.
     std::optional<QByteArray> encode(const QString &text) const;
@@ -29,6 +31,7 @@ public:
 private:
     QString m_clientEncoding;
     bool m_sqlAscii = false;
+    bool m_utf8 = false;
     // The client encoding's; UTF-8 for SQL_ASCII, whose other texts are Windows-1250.
     TextConverter m_converter;
     TextConverter m_fallbackConverter;

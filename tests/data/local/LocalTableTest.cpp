@@ -47,7 +47,41 @@ TEST_P(TextWidth, TextIsCutToTheColumnWidthInCharacters)
     EXPECT_EQ(names("select nev from t"), QStringList{GetParam().stored});
 }
 
+// The same text given in UTF-8 is stored the same, cut or not.
+TEST_P(TextWidth, TextGivenInUtf8IsStoredAsTheText)
+{
+    table.open();
+    table.append();
+    table.setUtf8FieldAt(table.fieldIndex("nev"), GetParam().given.toUtf8());
+    table.post();
+    table.close();
+    EXPECT_EQ(names("select nev from t"), QStringList{GetParam().stored});
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TextWidth, ::testing::ValuesIn(cutCases));
+
+// Bytes that are not a text's UTF-8 unchanged are stored as decoding them reads them.
+TEST_F(LocalTableTest, BytesThatAreNoPlainUtf8AreStoredAsTheirDecodedText)
+{
+    const QByteArray cases[] = {"ab\xFF"
+                                "cd",
+                                "\xEF\xBB\xBF"
+                                "láda",
+                                "\xC3",
+                                "\xED\xA0\x80"
+                                "x"};
+    table.open();
+    for (const QByteArray &bytes : cases) {
+        table.append();
+        table.setUtf8FieldAt(table.fieldIndex("nev"), bytes);
+        table.post();
+    }
+    table.close();
+    QStringList decoded;
+    for (const QByteArray &bytes : cases)
+        decoded << QString::fromUtf8(bytes);
+    EXPECT_EQ(names("select nev from t order by rowid"), decoded);
+}
 
 TEST_F(LocalTableTest, ColumnsNotSetAreNullAndNumbersKeepTheirType)
 {
