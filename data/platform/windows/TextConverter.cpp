@@ -62,9 +62,15 @@ TextConverter &TextConverter::operator=(TextConverter &&) noexcept = default;
 
 QString TextConverter::decode(QByteArrayView bytes) const
 {
-    if (!m_conversion || bytes.isEmpty())
+    if (!m_conversion)
         return {};
     const UINT codePage = m_conversion->codePage;
+    // Qt's decoders drop a byte order mark at the start; so does this one, so that a text is
+    // read alike on every platform.
+    if (codePage == CP_UTF8 && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    if (bytes.isEmpty())
+        return {};
     const int size = static_cast<int>(bytes.size());
     const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
     QString text(length, Qt::Uninitialized);

@@ -112,6 +112,16 @@ TEST(TextConverter, TurnsTextsIntoTheBytesOfTheEncodingAndBack)
     }
 }
 
+TEST(TextConverter, AByteOrderMarkIsDroppedAtTheStartOnlyAsQtDropsIt)
+{
+    const TextConverter utf8("UTF-8");
+    EXPECT_EQ(utf8.decode("\xEF\xBB\xBF"
+                          "abc"),
+              QStringLiteral("abc"));
+    EXPECT_EQ(utf8.decode("\xEF\xBB\xBF"), QString());
+    EXPECT_EQ(utf8.decode("a\xEF\xBB\xBF"), QStringLiteral("a\uFEFF"));
+}
+
 TEST(TextConverter, AnEncodingWithoutAConverterHereIsNotValid)
 {
     EXPECT_FALSE(TextConverter("x-no-such-encoding").isValid());
