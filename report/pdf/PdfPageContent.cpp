@@ -66,15 +66,15 @@ std::string_view PdfPageContent::write(const Page &page, int heightPoints)
     return m_out.view();
 }
 
-const PdfPageContent::Face &PdfPageContent::face(const FontSpec &spec)
+const PdfPageContent::Face &PdfPageContent::face(const FontSpec &wanted)
 {
     for (const Face &known : m_faces) {
-        if (known.spec == spec)
+        if (known.wanted == wanted)
             return known;
     }
-    const MeasuredFont &measured = layoutMeasurer().measured(spec);
+    const MeasuredFont &measured = layoutMeasurer().measured(wanted);
     // The size as the stream states it, so the pen is followed as readers will place it.
-    const double size = std::round(spec.pointSize * pdfDotsPerInch / pointsPerInch * 1e4) / 1e4;
+    const double size = std::round(wanted.pointSize * pdfDotsPerInch / pointsPerInch * 1e4) / 1e4;
     PdfFont::Advances advances{};
     const double thousandthsPerPixel = m_geometry.layoutToDevice() * 1000 / size;
     for (char16_t c = firstShown; c < PdfFace::cachedEnd; ++c) {
@@ -82,8 +82,8 @@ const PdfPageContent::Face &PdfPageContent::face(const FontSpec &spec)
         if (MeasuredFont::isPlain(character))
             advances[c] = measured.width(character) * thousandthsPerPixel;
     }
-    PdfFont &font = m_resources.layoutFont(QRawFont::fromFont(reportFont(spec)), advances);
-    return m_faces.emplace_back(Face{spec, &measured, &font, size});
+    PdfFont &font = m_resources.layoutFont(QRawFont::fromFont(reportFont(wanted)), advances);
+    return m_faces.emplace_back(Face{wanted, &measured, &font, size});
 }
 
 void PdfPageContent::writeFill(const QRect &rect, const QColor &color)

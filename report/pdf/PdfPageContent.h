@@ -42,13 +42,13 @@ private:
     // A report font as plain text uses it, looked up once per font of the run.
     struct Face
     {
-        FontSpec spec;
+        FontSpec wanted;
         const MeasuredFont *measured;
         PdfFont *font;
         double size;
     };
 
-    const Face &face(const FontSpec &spec);
+    const Face &face(const FontSpec &wanted);
     void writeFill(const QRect &rect, const QColor &color);
     void writeText(const TextOp &op);
     bool writePlain(const TextOp &op, const Face &face, const QPointF &baseline);

@@ -85,7 +85,7 @@ TEST(TextLayoutTest, AFontIsFoundByItsValueWhicheverStringHoldsItsFamily)
 {
     const FontMetricsMeasurer measurer(1200);
     const QString text = QStringLiteral("Készlet érték");
-    // Each spec brings a family string of its own, gone once it is measured, as each report
+    // Each font value brings a family string of its own, gone once it is measured, as each report
     // template does.
     const auto arial = [](double pointSize, bool bold) {
         return FontSpec{QStringLiteral("Ar") + QStringLiteral("ial"), pointSize, bold};
