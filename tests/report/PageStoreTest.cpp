@@ -45,7 +45,9 @@ TEST(PageStoreTest, GivesBackEveryPageAsItWasAdded)
     const Page odd = store.page(1);
     const auto &fill = std::get<FillOp>(odd.ops[0]);
     EXPECT_EQ(std::bit_cast<quint64>(fill.rectMm.y()), std::bit_cast<quint64>(-0.0));
-    EXPECT_EQ(fill.color.spec(), QColor::Hsv);
+    // Still in the HSV model it was given: colours of other models never compare equal.
+    EXPECT_EQ(fill.color, QColor::fromHsv(120, 255, 9));
+    EXPECT_NE(fill.color, fill.color.toRgb());
 
     store.clear();
     EXPECT_TRUE(store.empty());
