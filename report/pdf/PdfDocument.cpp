@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <new>
+
 namespace vetrana::pdf {
 
 namespace {
@@ -19,6 +21,9 @@ QByteArray deflate(std::string_view data)
 {
     QByteArray compressed = qCompress(reinterpret_cast<const uchar *>(data.data()),
                                       static_cast<qsizetype>(data.size()), deflateLevel);
+    // qCompress gives nothing at all when zlib finds no memory.
+    if (compressed.size() < qCompressPrefix)
+        throw std::bad_alloc();
     return compressed.sliced(qCompressPrefix);
 }
 
