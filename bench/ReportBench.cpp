@@ -1,9 +1,9 @@
 #include "bench/SummaryRows.h"
 #include "report/FontMetricsMeasurer.h"
-#include "report/PageStore.h"
 #include "report/PdfExport.h"
 #include "report/ReportProducer.h"
 #include "report/ReportTexts.h"
+#include "report/StoringSink.h"
 
 #include <QFile>
 #include <QLocale>
@@ -16,17 +16,6 @@
 
 namespace vetrana {
 namespace {
-
-// Keeps the pages as the preview and vetrana-report keep them.
-class KeepingSink : public PageSink
-{
-public:
-    void addPage(Page page) override { pages.add(page); }
-    PageStore *pageStore() override { return &pages; }
-    void progress(int) override { }
-
-    PageStore pages;
-};
 
 double peakMemoryKiB()
 {
@@ -47,12 +36,12 @@ double residentKiB()
 PageStore producePages(RowSource &rows, const TextMeasurer &measurer)
 {
     ReportTemplate report;
-    KeepingSink sink;
+    StoringSink sink;
     ReportProducer producer(report, rows, measurer, sink, [](ReportTemplate &r) {
         r.setItemText("QRLabel_szuro", settlementSubtitle(QDate(2026, 11, 30)));
     });
     producer.run();
-    return std::move(sink.pages);
+    return sink.takePages();
 }
 
 void BM_ProducePages(benchmark::State &state)

@@ -15,12 +15,11 @@
 #include "data/local/LocalDatabase.h"
 #include "report/FontMetricsMeasurer.h"
 #include "report/PageFile.h"
-#include "report/PageSink.h"
-#include "report/PageStore.h"
 #include "report/PdfExport.h"
 #include "report/ReportProducer.h"
 #include "report/ReportTemplate.h"
 #include "report/StockReportRun.h"
+#include "report/StoringSink.h"
 #include "report/SummaryQuery.h"
 #include "report/XlsxExport.h"
 
@@ -48,7 +47,7 @@ QString programName()
 }
 
 // Keeps the pages of one production and shows its progress.
-class CollectingSink : public PageSink
+class CollectingSink : public StoringSink
 {
 public:
     explicit CollectingSink(ReportConsole &console)
@@ -56,8 +55,6 @@ public:
     {
     }
 
-    void addPage(Page page) override { m_pages.add(page); }
-    PageStore *pageStore() override { return &m_pages; }
     void progress(int percent) override
     {
         if (percent == m_percent)
@@ -67,11 +64,8 @@ public:
     }
     bool cancelled() const override { return InterruptSignals::received() != 0; }
 
-    PageStore takePages() { return std::move(m_pages); }
-
 private:
     ReportConsole &m_console;
-    PageStore m_pages;
     int m_percent = -1;
 };
 

@@ -11,10 +11,10 @@
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "report/FontMetricsMeasurer.h"
-#include "report/PageStore.h"
 #include "report/PdfExport.h"
 #include "report/ReportProducer.h"
 #include "report/StockReportRun.h"
+#include "report/StoringSink.h"
 #include "report/SummaryQuery.h"
 
 #include <QDir>
@@ -33,16 +33,6 @@
 #include <unistd.h>
 
 namespace {
-
-class KeepingSink : public vetrana::PageSink
-{
-public:
-    void addPage(vetrana::Page page) override { pages.add(page); }
-    vetrana::PageStore *pageStore() override { return &pages; }
-    void progress(int) override { }
-
-    vetrana::PageStore pages;
-};
 
 qint64 nanoseconds(clockid_t clock)
 {
@@ -137,12 +127,12 @@ int split(Steps &steps, const QString &ini, QDate date, const QString &out)
     run.openSummary();
     steps.mark(Steps::Summary);
     ReportTemplate report(Orientation::Portrait);
-    KeepingSink sink;
+    vetrana::StoringSink sink;
     ReportProducer(report, *run.Query_ossz, layoutMeasurer(), sink, [&](ReportTemplate &produced) {
         run.setSubtitle(produced);
     }).run();
     steps.mark(Steps::Production);
-    exportPdf(sink.pages, out);
+    exportPdf(sink.pages(), out);
     steps.mark(Steps::Pdf);
     run.Query_ossz->close();
     run.Database_temp->close();

@@ -506,7 +506,7 @@ TEST_F(ReportProducerTest, ItemsPaintWhiteBoxesOnWhiteBandsOnlyAndFramesComeLast
 }
 
 // Keeps the pages in its own store, which the production packs them into.
-class StoringSink : public CollectingSink
+class StoreCountingSink : public CollectingSink
 {
 public:
     PageStore *pageStore() override { return &store; }
@@ -530,7 +530,7 @@ TEST_F(ReportProducerTest, ASinksStoreGetsEachPageAsASinkOfValuesDoes)
     for (int i = 0; i < 90; ++i)
         rows.push_back(stockRow(i < 60 ? 1 : -1, names[i % 4], i * 1234.5, i, names[i % 4]));
     for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
-        StoringSink storing;
+        StoreCountingSink storing;
         storing.cancelAfterRows = 80;
         produce(rows, orientation, &storing);
         CollectingSink values;
