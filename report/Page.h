@@ -69,6 +69,14 @@ struct TextOp
 
 using PageOp = std::variant<FillOp, FrameLineOp, TextOp>;
 
+// Visits a page operation with one lambda for each kind:
+// std::visit(Overloaded{[](const FillOp &) {...}, ...}, op).
+template<class... Fs> struct Overloaded : Fs...
+{
+    using Fs::operator()...;
+};
+template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
+
 struct Page
 {
     QSizeF sheetMm;

@@ -15,12 +15,6 @@ namespace vetrana {
 
 namespace {
 
-template<class... Fs> struct Overloaded : Fs...
-{
-    using Fs::operator()...;
-};
-template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
-
 // A font of the report's size at the painter's resolution, whatever the device's own is
 // (a zoomed preview draws at more or fewer dots per inch than its screen).
 QFont fontAt(const FontSpec &face, double dotsPerInch, const QPaintDevice *device)

@@ -10,12 +10,6 @@ namespace {
 
 enum class Kind : quint8 { Fill, FrameLine, Text };
 
-template<class... Fs> struct Overloaded : Fs...
-{
-    using Fs::operator()...;
-};
-template<class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
-
 // Writes values one after another into room made for them beforehand.
 class Writer
 {
