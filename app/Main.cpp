@@ -10,14 +10,14 @@
 #include "app/RefreshProgress.h"
 #include "data/Clock.h"
 #include "data/IconList.h"
-#include "data/ScratchFiles.h"
-#include "data/StockFetch.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "data/pg/PgQuery.h"
+#include "data/scratch/ScratchFiles.h"
+#include "data/stock/StockFetch.h"
 #include "report/StockReportRun.h"
-#include "report/SummaryQuery.h"
 #include "report/preview/ReportPrinter.h"
+#include "report/summary/SummaryQuery.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "app/RefreshProgress.h"
 
-#include "data/SlotLabel.h"
-#include "data/StockFetch.h"
 #include "data/data.h"
+#include "data/settings/SlotLabel.h"
+#include "data/stock/StockFetch.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

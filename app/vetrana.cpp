@@ -1,5 +1,5 @@
 #include "app/Program.h"
-#include "data/ScratchFiles.h"
+#include "data/scratch/ScratchFiles.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 #include "bench/SummaryRows.h"
-#include "report/ReportTexts.h"
+#include "report/layout/ReportTexts.h"
 #include "report/preview/PreviewWindow.h"
 #include "report/preview/ReportPrinter.h"
 

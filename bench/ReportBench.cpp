@@ -1,9 +1,9 @@
 #include "bench/SummaryRows.h"
-#include "report/FontMetricsMeasurer.h"
-#include "report/PdfExport.h"
-#include "report/ReportProducer.h"
-#include "report/ReportTexts.h"
-#include "report/StoringSink.h"
+#include "report/layout/FontMetricsMeasurer.h"
+#include "report/layout/ReportProducer.h"
+#include "report/layout/ReportTexts.h"
+#include "report/pages/StoringSink.h"
+#include "report/pdf/PdfExport.h"
 
 #include <QFile>
 #include <QLocale>

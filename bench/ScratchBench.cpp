@@ -1,9 +1,9 @@
-#include "data/ScratchFiles.h"
-#include "data/ScratchTable.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
 #include "data/local/LocalTransaction.h"
-#include "report/SummaryQuery.h"
+#include "data/scratch/ScratchFiles.h"
+#include "data/scratch/ScratchTable.h"
+#include "report/summary/SummaryQuery.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "bench/SummaryRows.h"
 
-#include "report/NumberMask.h"
+#include "report/summary/NumberMask.h"
 
 #include <QStringBuilder>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/RowSource.h"
+#include "report/summary/RowSource.h"
 
 namespace vetrana::bench {
 

@@ -1,11 +1,11 @@
 #include "data/data.h"
 
 #include "data/IconList.h"
-#include "data/IniFile.h"
-#include "data/PortText.h"
-#include "data/SlotLabel.h"
 #include "data/pg/PgConnection.h"
 #include "data/pg/PgOpenAtOnce.h"
+#include "data/settings/IniFile.h"
+#include "data/settings/PortText.h"
+#include "data/settings/SlotLabel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "data/Error.h"
-#include "report/PageFile.h"
+#include "report/pages/PageFile.h"
 
 #include <QCryptographicHash>
 

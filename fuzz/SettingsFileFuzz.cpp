@@ -1,5 +1,5 @@
 #include "data/Error.h"
-#include "data/IniFile.h"
+#include "data/settings/IniFile.h"
 
 #include <cstddef>
 #include <cstdint>

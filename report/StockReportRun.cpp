@@ -1,17 +1,17 @@
 #include "report/StockReportRun.h"
 
-#include "data/Refresh.h"
-#include "data/ScratchFiles.h"
-#include "data/ScratchTable.h"
-#include "data/StockFetch.h"
-#include "data/StockQueries.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
 #include "data/pg/PgQuery.h"
-#include "report/FontMetricsMeasurer.h"
-#include "report/ReportTemplate.h"
-#include "report/ReportTexts.h"
-#include "report/SummaryQuery.h"
+#include "data/scratch/ScratchFiles.h"
+#include "data/scratch/ScratchTable.h"
+#include "data/stock/Refresh.h"
+#include "data/stock/StockFetch.h"
+#include "data/stock/StockQueries.h"
+#include "report/layout/FontMetricsMeasurer.h"
+#include "report/layout/ReportTemplate.h"
+#include "report/layout/ReportTexts.h"
+#include "report/summary/SummaryQuery.h"
 
 namespace vetrana {
 

@@ -6,16 +6,16 @@
 // then the process's CPU time in each of the same seven steps.
 //
 //   vetrana_report_split SETTINGS-FILE YYYY-MM-DD OUT.pdf
-#include "data/ScratchFiles.h"
-#include "data/StockFetch.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
-#include "report/FontMetricsMeasurer.h"
-#include "report/PdfExport.h"
-#include "report/ReportProducer.h"
+#include "data/scratch/ScratchFiles.h"
+#include "data/stock/StockFetch.h"
 #include "report/StockReportRun.h"
-#include "report/StoringSink.h"
-#include "report/SummaryQuery.h"
+#include "report/layout/FontMetricsMeasurer.h"
+#include "report/layout/ReportProducer.h"
+#include "report/pages/StoringSink.h"
+#include "report/pdf/PdfExport.h"
+#include "report/summary/SummaryQuery.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 //
 //   vetrana_stock_statement 1|5 YYYY-MM-DD
 
-#include "data/StockQueries.h"
+#include "data/stock/StockQueries.h"
 
 #include <QDate>
 #include <QString>

@@ -26,12 +26,6 @@ Error noDatabase(const QString &componentName)
     return Error(QStringLiteral("%1: No database").arg(componentName));
 }
 
-Error fileFailure(const QString &path, int error)
-{
-    return Error(
-        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), qt_error_string(error)));
-}
-
 Error closedDataSet(const QString &componentName)
 {
     return Error(

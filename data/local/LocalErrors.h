@@ -12,7 +12,6 @@ Error folderInUse(const QString &folder);
 Error noFolder(const QString &databaseName);
 Error databaseNotOpen(const QString &databaseName);
 Error noDatabase(const QString &componentName);
-Error fileFailure(const QString &path, int error);
 Error closedDataSet(const QString &componentName);
 Error openDataSet(const QString &componentName);
 Error notEditing(const QString &componentName);

@@ -1,9 +1,9 @@
 #include "report/pdf/PdfPageContent.h"
 
-#include "report/FontMetricsMeasurer.h"
-#include "report/PdfExport.h"
-#include "report/ReportFont.h"
+#include "report/layout/FontMetricsMeasurer.h"
+#include "report/layout/ReportFont.h"
 #include "report/pdf/PdfFont.h"
+#include "report/pdf/PdfResolution.h"
 #include "report/pdf/PdfResources.h"
 
 #include <QGlyphRun>

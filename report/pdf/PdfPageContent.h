@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/DeviceGeometry.h"
-#include "report/Page.h"
+#include "report/layout/DeviceGeometry.h"
+#include "report/pages/Page.h"
 #include "report/pdf/PdfBuffer.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/Page.h"
+#include "report/pages/Page.h"
 #include "report/pdf/PdfDocument.h"
 #include "report/pdf/PdfPageContent.h"
 #include "report/pdf/PdfResources.h"

@@ -1,6 +1,6 @@
 #include "report/preview/PageView.h"
 
-#include "report/PagePainter.h"
+#include "report/output/PagePainter.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/Page.h"
+#include "report/pages/Page.h"
 
 #include <QAbstractScrollArea>
 #include <QSizeF>

@@ -1,8 +1,8 @@
 #include "report/preview/PreviewWindow.h"
 
 #include "data/Error.h"
-#include "report/PageFile.h"
-#include "report/PdfExport.h"
+#include "report/pages/PageFile.h"
+#include "report/pdf/PdfExport.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/PageSink.h"
-#include "report/PageStore.h"
+#include "report/pages/PageSink.h"
+#include "report/pages/PageStore.h"
 #include "report/preview/PageView.h"
 
 #include <QMainWindow>

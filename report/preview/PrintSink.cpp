@@ -1,7 +1,7 @@
 #include "report/preview/PrintSink.h"
 
 #include "data/Error.h"
-#include "report/PagePainter.h"
+#include "report/output/PagePainter.h"
 
 #include <QPrinter>
 

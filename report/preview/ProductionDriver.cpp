@@ -1,7 +1,7 @@
 #include "report/preview/ProductionDriver.h"
 
 #include "data/Error.h"
-#include "report/ReportProducer.h"
+#include "report/layout/ReportProducer.h"
 
 #include <QScopedValueRollback>
 

@@ -1,8 +1,8 @@
 #include "report/preview/ReportPrinter.h"
 
 #include "data/Error.h"
-#include "report/FontMetricsMeasurer.h"
-#include "report/XlsxExport.h"
+#include "report/layout/FontMetricsMeasurer.h"
+#include "report/output/XlsxExport.h"
 #include "report/preview/PreviewWindow.h"
 #include "report/preview/PrintSink.h"
 #include "report/preview/ProductionDriver.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/ReportProducer.h"
-#include "report/ReportTemplate.h"
+#include "report/layout/ReportProducer.h"
+#include "report/layout/ReportTemplate.h"
 #include "report/preview/PrinterSettings.h"
 
 #include <QDate>

@@ -2,8 +2,8 @@
 
 #include "app/DateEdit.h"
 #include "app/Main.h"
-#include "data/ScratchFiles.h"
 #include "data/data.h"
+#include "data/scratch/ScratchFiles.h"
 #include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"

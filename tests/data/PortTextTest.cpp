@@ -1,4 +1,4 @@
-#include "data/PortText.h"
+#include "data/settings/PortText.h"
 
 #include "data/Error.h"
 

@@ -1,10 +1,6 @@
-#include "data/Refresh.h"
+#include "data/stock/Refresh.h"
 
 #include "data/Error.h"
-#include "data/ScratchFiles.h"
-#include "data/ScratchTable.h"
-#include "data/StockFetch.h"
-#include "data/StockQueries.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalQuery.h"
@@ -15,6 +11,10 @@
 #include "data/pg/PgField.h"
 #include "data/pg/PgQuery.h"
 #include "data/pg/PgResult.h"
+#include "data/scratch/ScratchFiles.h"
+#include "data/scratch/ScratchTable.h"
+#include "data/stock/StockFetch.h"
+#include "data/stock/StockQueries.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TempDir.h"
 

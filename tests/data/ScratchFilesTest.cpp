@@ -1,10 +1,10 @@
-#include "data/ScratchFiles.h"
+#include "data/scratch/ScratchFiles.h"
 
 #include "data/Error.h"
-#include "data/ScratchTable.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalQuery.h"
 #include "data/local/LocalTable.h"
+#include "data/scratch/ScratchTable.h"
 #include "tests/support/TempDir.h"
 
 #include <QDateTime>

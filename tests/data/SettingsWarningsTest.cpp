@@ -1,6 +1,6 @@
-#include "data/SettingsWarnings.h"
+#include "data/settings/SettingsWarnings.h"
 
-#include "data/IniFile.h"
+#include "data/settings/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/StockQueries.h"
+#include "data/stock/StockQueries.h"
 
 #include "data/pg/PgConnection.h"
 #include "data/pg/PgField.h"

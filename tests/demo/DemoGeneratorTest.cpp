@@ -1,7 +1,7 @@
-#include "report/FontMetricsMeasurer.h"
-#include "report/PdfExport.h"
-#include "report/ReportTemplate.h"
-#include "report/TextLayout.h"
+#include "report/layout/FontMetricsMeasurer.h"
+#include "report/layout/ReportTemplate.h"
+#include "report/layout/TextLayout.h"
+#include "report/pdf/PdfExport.h"
 #include "tests/support/PgServer.h"
 
 #include <QProcess>

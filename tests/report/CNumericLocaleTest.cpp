@@ -1,4 +1,4 @@
-#include "report/CNumericLocale.h"
+#include "report/summary/CNumericLocale.h"
 
 #include <clocale>
 #include <cstdio>

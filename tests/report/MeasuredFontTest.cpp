@@ -1,6 +1,6 @@
-#include "report/MeasuredFont.h"
+#include "report/layout/MeasuredFont.h"
 
-#include "report/ReportFont.h"
+#include "report/layout/ReportFont.h"
 
 #include <QImage>
 #include <QRawFont>

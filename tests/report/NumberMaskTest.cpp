@@ -1,4 +1,4 @@
-#include "report/NumberMask.h"
+#include "report/summary/NumberMask.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
-#include "report/PageFile.h"
+#include "report/pages/PageFile.h"
 
 #include "data/Error.h"
-#include "report/PageLimits.h"
+#include "report/pages/PageLimits.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"

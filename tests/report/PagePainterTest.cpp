@@ -1,6 +1,6 @@
-#include "report/PagePainter.h"
+#include "report/output/PagePainter.h"
 
-#include "report/FontMetricsMeasurer.h"
+#include "report/layout/FontMetricsMeasurer.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TestClock.h"
 

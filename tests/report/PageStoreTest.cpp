@@ -1,4 +1,4 @@
-#include "report/PageStore.h"
+#include "report/pages/PageStore.h"
 
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TestClock.h"

@@ -1,9 +1,9 @@
-#include "report/PdfExport.h"
+#include "report/pdf/PdfExport.h"
 
 #include "data/Error.h"
-#include "report/DeviceGeometry.h"
-#include "report/FontMetricsMeasurer.h"
-#include "report/PagePainter.h"
+#include "report/layout/DeviceGeometry.h"
+#include "report/layout/FontMetricsMeasurer.h"
+#include "report/output/PagePainter.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"

@@ -1,8 +1,8 @@
-#include "report/ReportProducer.h"
+#include "report/layout/ReportProducer.h"
 
-#include "report/PageStore.h"
-#include "report/ReportTexts.h"
 #include "report/StockReportRun.h"
+#include "report/layout/ReportTexts.h"
+#include "report/pages/PageStore.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TestClock.h"
 

@@ -1,4 +1,4 @@
-#include "report/ReportTexts.h"
+#include "report/layout/ReportTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "SummaryFixture.h"
 
-#include "data/ScratchFiles.h"
-#include "data/ScratchTable.h"
+#include "data/scratch/ScratchFiles.h"
+#include "data/scratch/ScratchTable.h"
 
 namespace vetrana::test {
 

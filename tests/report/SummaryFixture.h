@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/ScratchTable.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
-#include "report/SummaryQuery.h"
+#include "data/scratch/ScratchTable.h"
+#include "report/summary/SummaryQuery.h"
 #include "tests/support/TempDir.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "SummaryFixture.h"
 #include "data/Error.h"
 #include "data/local/SqliteConnection.h"
-#include "report/SummaryField.h"
+#include "report/summary/SummaryField.h"
 
 #include <gtest/gtest.h>
 

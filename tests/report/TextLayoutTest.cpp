@@ -1,6 +1,6 @@
-#include "report/TextLayout.h"
+#include "report/layout/TextLayout.h"
 
-#include "report/FontMetricsMeasurer.h"
+#include "report/layout/FontMetricsMeasurer.h"
 
 #include <gtest/gtest.h>
 

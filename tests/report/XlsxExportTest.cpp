@@ -1,4 +1,4 @@
-#include "report/XlsxExport.h"
+#include "report/output/XlsxExport.h"
 
 #include "SummaryFixture.h"
 #include "XlsxReader.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/ErrorBox.h"
-#include "report/MemoryRowSource.h"
-#include "report/ReportProducer.h"
+#include "report/layout/ReportProducer.h"
 #include "report/preview/PreviewWindow.h"
 #include "report/preview/ReportPrinter.h"
+#include "report/summary/MemoryRowSource.h"
 
 #include <QApplication>
 #include <QString>

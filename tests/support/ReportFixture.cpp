@@ -1,6 +1,6 @@
 #include "tests/support/ReportFixture.h"
 
-#include "report/ReportProducer.h"
+#include "report/layout/ReportProducer.h"
 
 #include <QtMath>
 

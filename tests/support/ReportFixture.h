@@ -1,10 +1,10 @@
 #pragma once
 
-#include "report/FontMetricsMeasurer.h"
-#include "report/MemoryRowSource.h"
-#include "report/Page.h"
-#include "report/PageSink.h"
-#include "report/ReportTemplate.h"
+#include "report/layout/FontMetricsMeasurer.h"
+#include "report/layout/ReportTemplate.h"
+#include "report/pages/Page.h"
+#include "report/pages/PageSink.h"
+#include "report/summary/MemoryRowSource.h"
 
 #include <QDateTime>
 #include <QString>

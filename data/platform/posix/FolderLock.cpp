@@ -1,6 +1,6 @@
 #include "data/platform/FolderLock.h"
 
-#include "data/local/LocalErrors.h"
+#include "data/platform/FileFailure.h"
 
 #include <QFile>
 
@@ -34,13 +34,13 @@ std::unique_ptr<FolderLock> FolderLock::tryAcquire(const QString &path)
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
-            throw localerrors::fileFailure(path, errno);
+            throw fileFailure(path, errno);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
             if (error == EWOULDBLOCK)
                 return nullptr;
-            throw localerrors::fileFailure(path, error);
+            throw fileFailure(path, error);
         }
         if (stillAtPath(fd, native))
             return std::unique_ptr<FolderLock>(new FolderLock(fd));

@@ -1,6 +1,6 @@
 #include "data/platform/PrivateFile.h"
 
-#include "data/local/LocalErrors.h"
+#include "data/platform/FileFailure.h"
 
 #include <QFile>
 
@@ -19,13 +19,13 @@ void createPrivateFileIfMissing(const QString &path)
     if (fd < 0) {
         if (errno == EEXIST)
             return;
-        throw localerrors::fileFailure(path, errno);
+        throw fileFailure(path, errno);
     }
     const int modeResult = ::fchmod(fd, 0600);
     const int error = errno;
     ::close(fd);
     if (modeResult != 0)
-        throw localerrors::fileFailure(path, error);
+        throw fileFailure(path, error);
 }
 
 } // namespace vetrana

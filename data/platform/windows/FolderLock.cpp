@@ -1,6 +1,6 @@
 #include "data/platform/FolderLock.h"
 
-#include "data/local/LocalErrors.h"
+#include "data/platform/FileFailure.h"
 
 #include <windows.h>
 
@@ -14,14 +14,14 @@ std::unique_ptr<FolderLock> FolderLock::tryAcquire(const QString &path)
                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throw localerrors::fileFailure(path, static_cast<int>(GetLastError()));
+        throw fileFailure(path, static_cast<int>(GetLastError()));
     OVERLAPPED start = {};
     if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &start)) {
         const DWORD error = GetLastError();
         CloseHandle(file);
         if (error == ERROR_LOCK_VIOLATION)
             return nullptr;
-        throw localerrors::fileFailure(path, static_cast<int>(error));
+        throw fileFailure(path, static_cast<int>(error));
     }
     return std::unique_ptr<FolderLock>(new FolderLock(reinterpret_cast<std::intptr_t>(file)));
 }

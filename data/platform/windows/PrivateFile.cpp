@@ -1,6 +1,6 @@
 #include "data/platform/PrivateFile.h"
 
-#include "data/local/LocalErrors.h"
+#include "data/platform/FileFailure.h"
 
 #include <windows.h>
 
@@ -17,7 +17,7 @@ void createPrivateFileIfMissing(const QString &path)
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_EXISTS)
             return;
-        throw localerrors::fileFailure(path, static_cast<int>(error));
+        throw fileFailure(path, static_cast<int>(error));
     }
     CloseHandle(file);
 }

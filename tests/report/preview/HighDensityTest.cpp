@@ -1,4 +1,4 @@
-#include "report/ReportTemplate.h"
+#include "report/layout/ReportTemplate.h"
 #include "tests/support/PreviewFixture.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TestClock.h"

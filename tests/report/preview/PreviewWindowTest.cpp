@@ -1,5 +1,5 @@
-#include "report/FontMetricsMeasurer.h"
-#include "report/PageFile.h"
+#include "report/layout/FontMetricsMeasurer.h"
+#include "report/pages/PageFile.h"
 #include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/PreviewFixture.h"
 #include "tests/support/ReportFixture.h"

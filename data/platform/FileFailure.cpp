@@ -1,0 +1,13 @@
+#include "data/platform/FileFailure.h"
+
+#include <QDir>
+
+namespace vetrana {
+
+Error fileFailure(const QString &path, int error)
+{
+    return Error(
+        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), qt_error_string(error)));
+}
+
+} // namespace vetrana

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "report/pages/Page.h"
+
+#include <QFont>
+
+namespace vetrana {
+
+// The Qt font of a report font, matched by family, size and style, with the outlines' own
+// metrics: a layout at any resolution is the font's design scaled, never a device's hinting.
+QFont reportFont(const FontSpec &face);
+
+} // namespace vetrana

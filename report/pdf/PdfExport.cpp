@@ -1,0 +1,35 @@
+#include "report/pdf/PdfExport.h"
+
+#include "data/Error.h"
+#include "report/output/SaveFileCommit.h"
+#include "report/pdf/PdfWriter.h"
+
+#include <QSaveFile>
+
+namespace vetrana {
+
+namespace {
+
+Error cannotWrite(const QString &path, const QString &reason)
+{
+    return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)").arg(path, reason));
+}
+
+} // namespace
+
+void exportPdf(const PageStore &pages, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotWrite(path, file.errorString());
+    pdf::PdfWriter writer(file);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        writer.addPage(pages.page(i));
+    const bool wholeFileWritten = writer.finish();
+    if (!wholeFileWritten)
+        file.cancelWriting();
+    if (!wholeFileWritten || !commitWholeFile(file))
+        throw cannotWrite(path, file.errorString());
+}
+
+} // namespace vetrana
