@@ -33,7 +33,7 @@ QString decode(QByteArray bytes)
     return TextConverter("windows-1250").decode(bytes);
 }
 
-QString unquoted(const QString &value)
+QStringView unquoted(QStringView value)
 {
     if (value.size() >= 2 && value.front() == value.back()
         && (value.front() == u'"' || value.front() == u'\''))
@@ -42,7 +42,7 @@ QString unquoted(const QString &value)
 }
 
 // Cuts after the first `count` characters, never inside a surrogate pair.
-QString firstCharacters(const QString &text, qsizetype count)
+QStringView firstCharacters(QStringView text, qsizetype count)
 {
     qsizetype end = 0;
     for (qsizetype kept = 0; end < text.size() && kept < count; ++kept)
@@ -50,9 +50,18 @@ QString firstCharacters(const QString &text, qsizetype count)
     return text.left(end);
 }
 
-bool sameName(const QString &a, const QString &b)
+// Names match as QString::compare with Qt::CaseInsensitive matches them: code point by code
+// point, each case-folded. A name that is folded already is shared, not copied.
+QString lookupName(const QString &name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
+}
+
+Error tooLarge(const QString &path)
+{
+    return Error(QStringLiteral("%1: a fájl nagyobb %2 MiB-nál, nem beállítási fájl")
+                     .arg(path)
+                     .arg(IniFile::MaxFileSize / (1024 * 1024)));
 }
 
 } // namespace
@@ -64,13 +73,18 @@ IniFile IniFile::read(const QString &path)
         return {};
     // A folder, a pipe or a device is no settings file; opening a pipe would wait for a writer.
     if (!info.isFile())
-        throw Error(QStringLiteral("Cannot read %1: not a regular file").arg(path));
+        throw Error(QStringLiteral("%1: nem közönséges fájl").arg(path));
+    if (info.size() > MaxFileSize)
+        throw tooLarge(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+        throw Error(QStringLiteral("%1 nem nyitható meg: %2").arg(path, file.errorString()));
+    // One byte more than allowed tells a file that grew since it was looked at.
+    const QByteArray bytes = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("%1 nem olvasható: %2").arg(path, file.errorString()));
+    if (bytes.size() > MaxFileSize)
+        throw tooLarge(path);
     return fromBytes(bytes);
 }
 
@@ -82,41 +96,48 @@ IniFile IniFile::fromBytes(QByteArray bytes)
 IniFile IniFile::parse(const QString &text)
 {
     IniFile ini;
-    Section *current = nullptr;
+    // The section whose keys are being read, or -1 before the first and in a repeated one.
+    qsizetype current = -1;
     for (const QStringView rawLine : QStringTokenizer(text, u'\n')) {
-        const QString line = rawLine.trimmed().toString();
+        const QStringView line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
-            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            current = nullptr;
-            if (!ini.section(name)) {
-                ini.m_sections.append({name, {}});
-                current = &ini.m_sections.back();
+            QString name
+                = line.mid(1, close < 0 ? line.size() - 1 : close - 1).trimmed().toString();
+            const QString lookup = lookupName(name);
+            current = -1;
+            if (!ini.m_sectionIndex.contains(lookup)) {
+                current = ini.m_sections.size();
+                ini.m_sectionIndex.insert(lookup, current);
+                ini.m_sections.append({std::move(name), ini.m_entries.size(), 0});
             }
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
-        if (!current || equals < 0)
+        if (current < 0 || equals < 0)
             continue;
-        const QString key = line.left(equals).trimmed();
-        if (entry(*current, key))
+        QString key = line.left(equals).trimmed().toString();
+        std::pair<qsizetype, QString> lookup(current, lookupName(key));
+        if (ini.m_entryIndex.contains(lookup))
             continue;
-        const QString value
+        ini.m_entryIndex.insert(std::move(lookup), ini.m_entries.size());
+        const QStringView value
             = firstCharacters(unquoted(line.mid(equals + 1).trimmed()), MaxValueLength);
-        current->entries.append({key, value, value.contains(QChar(0))});
+        ini.m_entries.append({std::move(key), value.toString(), value.contains(QChar(0))});
+        ++ini.m_sections[current].entryCount;
     }
     return ini;
 }
 
 QString IniFile::value(const QString &sectionName, const QString &key) const
 {
-    const Section *found = section(sectionName);
-    const Entry *e = found ? entry(*found, key) : nullptr;
+    const qsizetype found = sectionIndex(sectionName);
+    const Entry *e = found < 0 ? nullptr : entry(found, key);
     if (e && e->holdsNul)
-        throw Error(
-            QStringLiteral("[%1] %2: NUL character inside the value").arg(found->name, e->key));
+        throw Error(QStringLiteral("[%1] %2: NUL karakter az értékben")
+                        .arg(m_sections.at(found).name, e->key));
     return e ? e->value : QString();
 }
 
@@ -131,26 +152,24 @@ QStringList IniFile::sectionNames() const
 QStringList IniFile::keysOf(const QString &sectionName) const
 {
     QStringList keys;
-    if (const Section *found = section(sectionName))
-        for (const Entry &e : found->entries)
-            keys.append(e.key);
+    const qsizetype found = sectionIndex(sectionName);
+    if (found < 0)
+        return keys;
+    const Section &s = m_sections.at(found);
+    for (qsizetype i = s.firstEntry; i < s.firstEntry + s.entryCount; ++i)
+        keys.append(m_entries.at(i).key);
     return keys;
 }
 
-const IniFile::Section *IniFile::section(const QString &name) const
+qsizetype IniFile::sectionIndex(const QString &name) const
 {
-    for (const Section &s : m_sections)
-        if (sameName(s.name, name))
-            return &s;
-    return nullptr;
+    return m_sectionIndex.value(lookupName(name), -1);
 }
 
-const IniFile::Entry *IniFile::entry(const Section &section, const QString &key)
+const IniFile::Entry *IniFile::entry(qsizetype section, const QString &key) const
 {
-    for (const Entry &e : section.entries)
-        if (sameName(e.key, key))
-            return &e;
-    return nullptr;
+    const auto found = m_entryIndex.constFind({section, lookupName(key)});
+    return found == m_entryIndex.cend() ? nullptr : &m_entries.at(*found);
 }
 
 } // namespace vetrana

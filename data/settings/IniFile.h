@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace vetrana {
 
@@ -10,13 +13,16 @@ namespace vetrana {
 // any letter case, blanks around a value are dropped, a value in a pair of single or double
 // quotes loses them, and at most MaxValueLength characters of a value are kept. The first
 // section of a name and the first key of a name in it win; ";" starts a comment line.
+// Names are looked up by their case-folded form, so a file reads in time linear in its size.
 class IniFile
 {
 public:
     static constexpr qsizetype MaxValueLength = 2047;
+    // Six sections of six keys need a few kilobytes; a file this large is no settings file.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
-    // Reads the whole file at once. A file that exists but cannot be read throws Error;
-    // a missing file reads as an empty one.
+    // Reads the whole file at once. A file that exists but cannot be read, or is larger than
+    // MaxFileSize, throws Error naming it; a missing file reads as an empty one.
     static IniFile read(const QString &path);
     // The settings in a file's bytes.
     static IniFile fromBytes(QByteArray bytes);
@@ -36,17 +42,24 @@ private:
         QString value;
         bool holdsNul;
     };
+    // A section's entries follow one another in m_entries: a repeated section adds none.
     struct Section
     {
         QString name;
-        QList<Entry> entries;
+        qsizetype firstEntry;
+        qsizetype entryCount;
     };
 
     static IniFile parse(const QString &text);
-    const Section *section(const QString &name) const;
-    static const Entry *entry(const Section &section, const QString &key);
+    qsizetype sectionIndex(const QString &name) const;
+    const Entry *entry(qsizetype section, const QString &key) const;
 
     QList<Section> m_sections;
+    QList<Entry> m_entries;
+    // Case-folded section name -> its index in m_sections.
+    QHash<QString, qsizetype> m_sectionIndex;
+    // (section's index, case-folded key) -> the entry's index in m_entries.
+    QHash<std::pair<qsizetype, QString>, qsizetype> m_entryIndex;
 };
 
 } // namespace vetrana

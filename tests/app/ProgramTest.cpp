@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "data/data.h"
 #include "data/scratch/ScratchFiles.h"
+#include "data/settings/IniFile.h"
 #include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
@@ -80,6 +81,10 @@ TEST(Program, StartsInOrderShowsTodayAndEndsWithTheDataModuleFirst)
          false,
          {"'' is not a valid integer value."}},
         {"an unreadable settings file", {}, true, {"/vetrana.ini fájl betöltése megszakadt!"}},
+        {"a settings file over the size limit",
+         QByteArray("[DataBase1]\nHost=127.0.0.1\n").leftJustified(IniFile::MaxFileSize + 1),
+         false,
+         {"/vetrana.ini fájl betöltése megszakadt!"}},
     };
     for (const auto &c : cases) {
         test::TempDir executableFolder;

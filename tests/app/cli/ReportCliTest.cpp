@@ -1,3 +1,4 @@
+#include "data/settings/IniFile.h"
 #include "report/layout/ReportTexts.h"
 #include "report/pages/Page.h"
 #include "report/pages/PageFile.h"
@@ -424,12 +425,16 @@ TEST_F(ReportCli, FailuresExitWithOneAndLeaveTheOutputAsItWas)
     const QString noPort = m_dir.write(
         "noport.ini", "[DataBase1]\nHost=127.0.0.1\nDatabase=x\nProtocol=postgresql\n");
     const QString noDriver = m_dir.write("nodriver.ini", "[DataBase1]\nDatabase=x\nPort=0\n");
+    const QString huge = m_dir.write("huge.ini", settingsFor("127.0.0.1", closedPort()).toUtf8());
+    ASSERT_TRUE(QFile::resize(huge, IniFile::MaxFileSize + 1));
     const Case cases[] = {
         {"unreachable server", unreachable, "SQL Error: "},
         {"port without value", noPort, "'' is not a valid integer value."},
         {"no driver", noDriver, "Requested database driver was not found."},
         {"settings file unreadable", fifo,
          QStringLiteral("Betöltés hiba: %1 fájl betöltése megszakadt!").arg(fifo)},
+        {"settings file over the size limit", huge,
+         QStringLiteral("Betöltés hiba: %1 fájl betöltése megszakadt!").arg(huge)},
         {"settings file missing", m_dir.file("missing.ini"), "missing.ini"},
     };
     const QString out = m_dir.write("zaras.pdf", "last month's report");
