@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -599,11 +600,16 @@ private:
     QProcess m_psql;
 };
 
-// SIGINT and SIGTERM end a run while it waits for a database: no output, no scratch folder,
-// exit status 1.
+// SIGINT, SIGTERM and SIGHUP end a run while it waits for a database: no output, no scratch
+// folder, exit status 1, the signal named.
 TEST_F(ReportCli, ASignalEndsTheRunWithoutOutputOrScratchFolder)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    const struct
+    {
+        int signal;
+        const char *name;
+    } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto [signal, name] : signals) {
         const TableLock lock;
         QDir().mkpath(runtimeFolder());
         ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0700);
@@ -625,10 +631,43 @@ TEST_F(ReportCli, ASignalEndsTheRunWithoutOutputOrScratchFolder)
         EXPECT_TRUE(process.waitForFinished(5000)) << signal;
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(process.exitCode(), 1) << signal;
-        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("megszakítva"));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("A futás megszakítva (%1)").arg(name)))
+            << err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << signal;
         EXPECT_EQ(scratch.entryList({"vetrana-report-*"}, QDir::Dirs), QStringList()) << signal;
     }
+}
+
+// The signals the process catches, from its SigCgt line in /proc; 0 while it cannot be read.
+quint64 signalsCaught(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+// The signal handlers are in place before anything else: a signal the moment they are, while
+// the application object is still being built, ends the run its own way.
+TEST_F(ReportCli, ASignalDuringStartUpEndsTheRunWithOne)
+{
+    QProcess process;
+    process.start(m_program, {"--ini", serverSettings(), "--out", m_dir.file("zaras.pdf")});
+    ASSERT_TRUE(process.waitForStarted());
+    const auto pid = pid_t(process.processId());
+    QElapsedTimer clock;
+    clock.start();
+    while (!(signalsCaught(pid) & (quint64(1) << (SIGTERM - 1))) && clock.elapsed() < 5000) { }
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("(SIGTERM)"));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file("zaras.pdf")));
 }
 
 } // namespace
