@@ -37,12 +37,13 @@ public:
     {
     }
 
-    // Writes the current row of the stock query; texts that need no decoding go as they came.
-    void append(ScratchRowWriter &rows, int sajat) const
+    // Writes the current row of the stock query, read on slot n; texts that need no decoding
+    // go as they came.
+    void append(ScratchRowWriter &rows, int sajat, int n) const
     {
         rows.append(sajat,
                     {text(*m_nev), text(*m_sor2), text(*m_sor3), text(*m_sor4), text(*m_mee)},
-                    m_keszlet->asFloat(), m_atlagarOsszeg->asFloat());
+                    m_keszlet->asFloat(), m_atlagarOsszeg->asFloat(), n);
     }
 
 private:
@@ -71,7 +72,7 @@ void copyStock(StockFetch &fetch, int n, StockQuery kind, ScratchRowWriter &rows
         return;
     const StockFields fields(stock);
     for (; !stock.eof(); stock.next())
-        fields.append(rows, sajat);
+        fields.append(rows, sajat, n);
 }
 
 // Copies the slots' rows into the scratch table in slot order, each slot as soon as it and
