@@ -138,7 +138,8 @@ DatabaseBreakdown readDatabaseBreakdown(RowSource &summary, LocalDatabase &scrat
     while (!summary.eof()) {
         const int ownership = summary.intValue(QStringLiteral("sajat"));
         const QString caption = summary.displayText(QStringLiteral("sajat_text"));
-        breakdown.lines.push_back({Kind::GroupCaption, caption, {}, {}, {}});
+        breakdown.lines.push_back(
+            {Kind::GroupCaption, caption, {}, std::vector<BreakdownAmount>(slots.size()), {}});
         Totals group(slots.size());
         for (; !summary.eof() && summary.intValue(QStringLiteral("sajat")) == ownership;
              summary.next(), sums.next()) {

@@ -7,11 +7,13 @@
 
 namespace vetrana::test {
 
-QJsonObject readWithSpreadsheetReader(const QString &path)
+QJsonObject readWithSpreadsheetReader(const QString &path, const QString &sheet)
 {
+    QStringList arguments{QStringLiteral(VETRANA_SOURCE_DIR "/tests/support/read_xlsx.py"), path};
+    if (!sheet.isEmpty())
+        arguments << sheet;
     QProcess reader;
-    reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(VETRANA_SOURCE_DIR "/tests/support/read_xlsx.py"), path});
+    reader.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit)
         throw std::runtime_error("the spreadsheet reader did not finish: "
                                  + reader.errorString().toStdString());
