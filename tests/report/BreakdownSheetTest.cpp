@@ -4,9 +4,7 @@
 #include "tests/support/SpreadsheetReader.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -122,18 +120,8 @@ TEST_F(BreakdownSheetTest, TheFirstSheetIsTheSummaryAsBefore)
 // what the group's total row shows, to the forint and beyond.
 TEST_F(BreakdownSheetTest, LibreOfficeSumsOfEachValueColumnEqualItsTotalRows)
 {
-    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "hu_HU.UTF-8");
-    QProcess calc;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
-    environment.insert(QStringLiteral("HOME"), fixture.folder.path());
-    calc.setProcessEnvironment(environment);
-    calc.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(VETRANA_SOURCE_DIR "/tests/support/calc_sums.py"), path, breakdownSheet});
-    ASSERT_TRUE(calc.waitForFinished(300000));
-    ASSERT_EQ(calc.exitCode(), 0) << calc.readAllStandardError().toStdString();
-    const QJsonObject result = QJsonDocument::fromJson(calc.readAllStandardOutput()).object();
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the tests run under hu_HU.UTF-8";
+    const QJsonObject result = test::sumWithCalc(path, breakdownSheet);
 
     const QJsonArray checks = result["checks"].toArray();
     // Four value columns, two subtotals and the grand total.
