@@ -42,6 +42,18 @@ int parseSeconds(const QString &text)
     return seconds;
 }
 
+qint64 parseRowLimit(const QString &text)
+{
+    bool ok = false;
+    const qint64 rows = text.toLongLong(&ok);
+    if (!ok || rows <= 0 || rows > largestRowLimit || QString::number(rows) != text)
+        throw UsageError(
+            QStringLiteral("Érvénytelen sorkorlát: '%1' (1 és %2 közötti egész szám kell)")
+                .arg(text)
+                .arg(largestRowLimit));
+    return rows;
+}
+
 QString csvPath(const QString &path)
 {
     if (QFileInfo(path).suffix().compare(u"csv", Qt::CaseInsensitive) != 0)
@@ -91,6 +103,8 @@ ReportArguments parseReportArguments(const QStringList &arguments, QDate today)
             result.breakdownPath = csvPath(takeValue(arguments, i, option));
         } else if (option == u"--time-limit") {
             result.timeLimitSeconds = parseSeconds(takeValue(arguments, i, option));
+        } else if (option == u"--row-limit") {
+            result.rowLimit = parseRowLimit(takeValue(arguments, i, option));
         } else {
             throw UsageError(QStringLiteral("Ismeretlen argumentum: %1").arg(argument));
         }
@@ -106,7 +120,7 @@ QString reportUsageText()
 {
     return QStringLiteral(
                "Használat: vetrana-report [--ini FÁJL] [--date ÉÉÉÉ-HH-NN] [--time-limit MP] "
-               "[--out FÁJL] [--breakdown FÁJL.csv]\n"
+               "[--row-limit SOR] [--out FÁJL] [--breakdown FÁJL.csv]\n"
                "\n"
                "A göngyölegkészlet-kimutatás ablak nélkül, a beállítási fájl adatbázisaiból.\n"
                "\n"
@@ -120,6 +134,9 @@ QString reportUsageText()
                "                    egyik kell\n"
                "  --time-limit MP   ennyi másodperc után feladja a várakozást az adatbázisok\n"
                "                    válaszára (alapból 1800, fél óra)\n"
+               "  --row-limit SOR   legfeljebb ennyi sort fogad egy lekérdezésből "
+               "adatbázisonként;\n"
+               "                    a több hiba (alapból 10000000)\n"
                "  --help            ez a leírás\n"
                "  --version         a program változata\n"
                "\n"
