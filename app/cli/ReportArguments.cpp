@@ -42,6 +42,18 @@ int parseSeconds(const QString &text)
     return seconds;
 }
 
+qint64 parseRowLimit(const QString &text)
+{
+    bool ok = false;
+    const qint64 rows = text.toLongLong(&ok);
+    if (!ok || rows <= 0 || rows > largestRowLimit || QString::number(rows) != text)
+        throw UsageError(
+            QStringLiteral("Érvénytelen sorkorlát: '%1' (1 és %2 közötti egész szám kell)")
+                .arg(text)
+                .arg(largestRowLimit));
+    return rows;
+}
+
 } // namespace
 
 OutputKind outputKindFor(const QString &path)
@@ -81,6 +93,8 @@ ReportArguments parseReportArguments(const QStringList &arguments, QDate today)
             result.outPath = takeValue(arguments, i, option);
         } else if (option == u"--time-limit") {
             result.timeLimitSeconds = parseSeconds(takeValue(arguments, i, option));
+        } else if (option == u"--row-limit") {
+            result.rowLimit = parseRowLimit(takeValue(arguments, i, option));
         } else {
             throw UsageError(QStringLiteral("Ismeretlen argumentum: %1").arg(argument));
         }
@@ -94,8 +108,8 @@ ReportArguments parseReportArguments(const QStringList &arguments, QDate today)
 QString reportUsageText()
 {
     return QStringLiteral(
-               "Használat: vetrana-report [--ini FÁJL] [--date ÉÉÉÉ-HH-NN] [--time-limit MP] --out "
-               "FÁJL\n"
+               "Használat: vetrana-report [--ini FÁJL] [--date ÉÉÉÉ-HH-NN] [--time-limit MP] "
+               "[--row-limit SOR] --out FÁJL\n"
                "\n"
                "A göngyölegkészlet-kimutatás ablak nélkül, a beállítási fájl adatbázisaiból.\n"
                "\n"
@@ -105,6 +119,9 @@ QString reportUsageText()
                "                    vagy .xlsx (munkafüzet)\n"
                "  --time-limit MP   ennyi másodperc után feladja a várakozást az adatbázisok\n"
                "                    válaszára (alapból 1800, fél óra)\n"
+               "  --row-limit SOR   legfeljebb ennyi sort fogad egy lekérdezésből "
+               "adatbázisonként;\n"
+               "                    a több hiba (alapból 10000000)\n"
                "  --help            ez a leírás\n"
                "  --version         a program változata\n"
                "\n"

@@ -241,6 +241,7 @@ QString refreshLine(const StockFetch &fetch)
 void ReportJob::refresh()
 {
     StockFetch fetch(m_dataModule, *m_run.ZQuery1, *m_run.ZQuery2);
+    fetch.setRowLimit(m_arguments.rowLimit);
     QObject::connect(&fetch, &StockFetch::slotChanged,
                      [this, &fetch] { m_console.progress(refreshLine(fetch)); });
     m_console.progress(refreshLine(fetch));

@@ -62,9 +62,11 @@ void ScratchRowWriter::append(const ScratchRow &row)
 }
 
 void ScratchRowWriter::append(int sajat, const std::array<ScratchText, 5> &texts, double keszlet,
-                              double keszletErtek)
+                              double keszletErtek, std::optional<qint64> position)
 {
     m_table.append();
+    if (position)
+        m_table.setRowPosition(*position);
     m_table.setFieldAt(m_sajat, sajat);
     const int columns[] = {m_nev, m_sor2, m_sor3, m_sor4, m_mee};
     for (std::size_t i = 0; i < texts.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <variant>
 
 namespace vetrana {
@@ -43,9 +44,10 @@ public:
 
     // Begins a row, sets its columns in the refresh's order and writes it.
     void append(const ScratchRow &row);
-    // The same with the texts nev, sor2, sor3, sor4 and mee given either way.
+    // The same with the texts nev, sor2, sor3, sor4 and mee given either way, and perhaps
+    // the row's position among the table's rows (LocalTable::setRowPosition()).
     void append(int sajat, const std::array<ScratchText, 5> &texts, double keszlet,
-                double keszletErtek);
+                double keszletErtek, std::optional<qint64> position = std::nullopt);
 
 private:
     LocalTable &m_table;

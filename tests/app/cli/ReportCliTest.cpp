@@ -384,6 +384,9 @@ TEST_F(ReportCli, UsageErrorsExitWithTwoAndWriteNothing)
         {{"--out", m_dir.file("zaras")}, "zaras"},
         {{"--time-limit", "0", "--out", out}, "időkorlát: '0'"},
         {{"--time-limit=30m", "--out", out}, "időkorlát: '30m'"},
+        {{"--row-limit", "0", "--out", out}, "sorkorlát: '0'"},
+        {{"--row-limit=1e6", "--out", out}, "sorkorlát: '1e6'"},
+        {{"--row-limit", "1000000000001", "--out", out}, "sorkorlát: '1000000000001'"},
     };
     for (const Case &c : cases) {
         const Result result = run(c.arguments);
