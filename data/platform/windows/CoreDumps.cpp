@@ -2,15 +2,16 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <werapi.h>
 #include <windows.h>
 
 namespace vetrana {
 
 namespace {
 
-// WER_FAULT_REPORTING_FLAG_NOHEAP, which MinGW's werapi.h lacks.
+// WER_FAULT_REPORTING_FLAG_NOHEAP. MinGW's werapi.h does not build, and a system without
+// WerSetFlags must still start the program: it is looked up, not linked.
 constexpr DWORD reportWithoutHeap = 1;
+using WerSetFlagsFunction = HRESULT(WINAPI *)(DWORD);
 
 } // namespace
 
@@ -21,7 +22,10 @@ void keepSecretsOutOfCoreDumps() noexcept
     const char *allowed = std::getenv("VETRANA_CORE_DUMPS");
     if (allowed && std::strcmp(allowed, "1") == 0)
         return;
-    WerSetFlags(reportWithoutHeap);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (const auto setFlags = reinterpret_cast<WerSetFlagsFunction>(
+            reinterpret_cast<void *>(GetProcAddress(kernel, "WerSetFlags"))))
+        setFlags(reportWithoutHeap);
 }
 
 } // namespace vetrana

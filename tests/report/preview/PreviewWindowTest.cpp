@@ -177,6 +177,12 @@ struct KeyCase
     int expectedPage;
 };
 
+// The case's name, not its bytes, in the test's name.
+void PrintTo(const KeyCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class PreviewKeys : public PreviewWindowTest, public testing::WithParamInterface<KeyCase>
 {
 };
@@ -432,6 +438,12 @@ struct SaveCase
     const char *saved;
     QByteArray magic;
 };
+
+// The case's name, not its bytes, in the test's name.
+void PrintTo(const SaveCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class PreviewSaveDialog : public PreviewWindowTest, public testing::WithParamInterface<SaveCase>
 {
