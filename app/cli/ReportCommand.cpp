@@ -137,6 +137,8 @@ int ReportJob::exec()
     try {
         checkDestinations();
         warnAboutSettings();
+        // A large settings file takes a while: a signal during its reading ends the run here.
+        InterruptSignals::throwIfReceived();
         if (!openConnections())
             return ReportFailed;
         InterruptSignals::throwIfReceived();

@@ -50,13 +50,6 @@ QStringView firstCharacters(QStringView text, qsizetype count)
     return text.left(end);
 }
 
-// Names match as QString::compare with Qt::CaseInsensitive matches them: code point by code
-// point, each case-folded. A name that is folded already is shared, not copied.
-QString lookupName(const QString &name)
-{
-    return name.toCaseFolded();
-}
-
 Error tooLarge(const QString &path)
 {
     return Error(QStringLiteral("%1: a fájl nagyobb %2 MiB-nál, nem beállítási fájl")
@@ -93,39 +86,47 @@ IniFile IniFile::fromBytes(QByteArray bytes)
     return parse(decode(std::move(bytes)));
 }
 
-IniFile IniFile::parse(const QString &text)
+IniFile IniFile::parse(QString text)
 {
     IniFile ini;
+    ini.m_text = std::move(text);
+    // Names match as QString::compare with Qt::CaseInsensitive matches them: code point by code
+    // point, each case-folded. Folding keeps every code point's length, so a name's folded
+    // form stands in the folded text where the name stands in the text.
+    ini.m_folded = ini.m_text.toCaseFolded();
+    const auto folded = [&ini](QStringView name) {
+        return QStringView(ini.m_folded).mid(name.data() - ini.m_text.constData(), name.size());
+    };
     // The section whose keys are being read, or -1 before the first and in a repeated one.
     qsizetype current = -1;
-    for (const QStringView rawLine : QStringTokenizer(text, u'\n')) {
+    for (const QStringView rawLine : QStringTokenizer(ini.m_text, u'\n')) {
         const QStringView line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
-            QString name
-                = line.mid(1, close < 0 ? line.size() - 1 : close - 1).trimmed().toString();
-            const QString lookup = lookupName(name);
+            const QStringView name = line.mid(1, close < 0 ? line.size() - 1 : close - 1).trimmed();
+            // One look-up finds the name or makes its place: 0 there means a new name.
+            qsizetype &place = ini.m_sectionIndex[folded(name)];
             current = -1;
-            if (!ini.m_sectionIndex.contains(lookup)) {
+            if (place == 0) {
                 current = ini.m_sections.size();
-                ini.m_sectionIndex.insert(lookup, current);
-                ini.m_sections.append({std::move(name), ini.m_entries.size(), 0});
+                place = current + 1;
+                ini.m_sections.append({name, ini.m_entries.size(), 0});
             }
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
         if (current < 0 || equals < 0)
             continue;
-        QString key = line.left(equals).trimmed().toString();
-        std::pair<qsizetype, QString> lookup(current, lookupName(key));
-        if (ini.m_entryIndex.contains(lookup))
+        const QStringView key = line.left(equals).trimmed();
+        qsizetype &place = ini.m_entryIndex[{current, folded(key)}];
+        if (place != 0)
             continue;
-        ini.m_entryIndex.insert(std::move(lookup), ini.m_entries.size());
+        place = ini.m_entries.size() + 1;
         const QStringView value
             = firstCharacters(unquoted(line.mid(equals + 1).trimmed()), MaxValueLength);
-        ini.m_entries.append({std::move(key), value.toString(), value.contains(QChar(0))});
+        ini.m_entries.append({key, value, value.contains(QChar(0))});
         ++ini.m_sections[current].entryCount;
     }
     return ini;
@@ -138,14 +139,14 @@ QString IniFile::value(const QString &sectionName, const QString &key) const
     if (e && e->holdsNul)
         throw Error(QStringLiteral("[%1] %2: NUL karakter az értékben")
                         .arg(m_sections.at(found).name, e->key));
-    return e ? e->value : QString();
+    return e ? e->value.toString() : QString();
 }
 
 QStringList IniFile::sectionNames() const
 {
     QStringList names;
     for (const Section &s : m_sections)
-        names.append(s.name);
+        names.append(s.name.toString());
     return names;
 }
 
@@ -157,19 +158,20 @@ QStringList IniFile::keysOf(const QString &sectionName) const
         return keys;
     const Section &s = m_sections.at(found);
     for (qsizetype i = s.firstEntry; i < s.firstEntry + s.entryCount; ++i)
-        keys.append(m_entries.at(i).key);
+        keys.append(m_entries.at(i).key.toString());
     return keys;
 }
 
 qsizetype IniFile::sectionIndex(const QString &name) const
 {
-    return m_sectionIndex.value(lookupName(name), -1);
+    return m_sectionIndex.value(name.toCaseFolded()) - 1;
 }
 
 const IniFile::Entry *IniFile::entry(qsizetype section, const QString &key) const
 {
-    const auto found = m_entryIndex.constFind({section, lookupName(key)});
-    return found == m_entryIndex.cend() ? nullptr : &m_entries.at(*found);
+    const QString lookup = key.toCaseFolded();
+    const qsizetype place = m_entryIndex.value({section, lookup});
+    return place == 0 ? nullptr : &m_entries.at(place - 1);
 }
 
 } // namespace vetrana

@@ -36,30 +36,34 @@ public:
     QStringList keysOf(const QString &section) const;
 
 private:
+    // Names and values are views into m_text, which the file's settings share when copied.
     struct Entry
     {
-        QString key;
-        QString value;
+        QStringView key;
+        QStringView value;
         bool holdsNul;
     };
     // A section's entries follow one another in m_entries: a repeated section adds none.
     struct Section
     {
-        QString name;
+        QStringView name;
         qsizetype firstEntry;
         qsizetype entryCount;
     };
 
-    static IniFile parse(const QString &text);
+    static IniFile parse(QString text);
     qsizetype sectionIndex(const QString &name) const;
     const Entry *entry(qsizetype section, const QString &key) const;
 
+    QString m_text;
+    // m_text case-folded: the keys of the indexes below point into it.
+    QString m_folded;
     QList<Section> m_sections;
     QList<Entry> m_entries;
-    // Case-folded section name -> its index in m_sections.
-    QHash<QString, qsizetype> m_sectionIndex;
-    // (section's index, case-folded key) -> the entry's index in m_entries.
-    QHash<std::pair<qsizetype, QString>, qsizetype> m_entryIndex;
+    // Case-folded section name -> its index in m_sections, plus one.
+    QHash<QStringView, qsizetype> m_sectionIndex;
+    // (section's index, case-folded key) -> the entry's index in m_entries, plus one.
+    QHash<std::pair<qsizetype, QStringView>, qsizetype> m_entryIndex;
 };
 
 } // namespace vetrana
