@@ -2,6 +2,7 @@
 #include "data/IconList.h"
 #include "data/data.h"
 #include "data/pg/PgConnection.h"
+#include "data/pg/PgFailureCause.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TempDir.h"
@@ -327,7 +328,8 @@ TEST_F(DataModuleTest, ClosedPortStopsTheStepAndIsTriedAgainLater)
         dm->connection(1)->open();
         ADD_FAILURE() << "a closed port accepted a connection";
     } catch (const Error &e) {
-        EXPECT_EQ(errorBoxText(e.message()), error.section(u'\n', 0, -2));
+        EXPECT_EQ(errorBoxText(e.message()) + u'\n' + e.cause(), error.section(u'\n', 0, -2));
+        EXPECT_EQ(e.cause(), causeText(PgFailureCause::Unreachable));
     }
 }
 
