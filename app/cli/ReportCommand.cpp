@@ -255,6 +255,8 @@ void ReportJob::refresh()
     QStringList waitedFor;
     QTimer limit;
     limit.setSingleShot(true);
+    // A coarse timer may end the wait up to 5 % early.
+    limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, [&] {
         for (const int n : fetch.pendingSlots())
             waitedFor << slotLabel(n, m_dataModule.MainTables[n]);

@@ -32,6 +32,8 @@ std::vector<PgOpenOutcome> openAtOnce(const std::vector<PgConnection *> &connect
     }
     QTimer limit;
     limit.setSingleShot(true);
+    // A coarse timer may end the wait up to 5 % early.
+    limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, [&] {
         for (std::size_t i = 0; i < waited.size(); ++i) {
             if (!waited[i]->finished()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace vetrana::test {
 
 // A TCP port on 127.0.0.1 that takes connections and never says a word, as a server that
@@ -15,7 +17,7 @@ public:
     int port() const { return m_port; }
 
 private:
-    int m_socket = -1;
+    std::intptr_t m_socket; // a file descriptor on POSIX, a SOCKET on Windows
     int m_port = 0;
 };
 

@@ -17,8 +17,9 @@ SilentListener::SilentListener()
     socklen_t length = sizeof address;
     auto *generic = reinterpret_cast<sockaddr *>(&address);
     // The backlog holds the connections that are never accepted.
-    if (m_socket < 0 || ::bind(m_socket, generic, length) != 0 || ::listen(m_socket, 64) != 0
-        || ::getsockname(m_socket, generic, &length) != 0)
+    const int socket = static_cast<int>(m_socket);
+    if (socket < 0 || ::bind(socket, generic, length) != 0 || ::listen(socket, 64) != 0
+        || ::getsockname(socket, generic, &length) != 0)
         ADD_FAILURE() << "cannot listen on a local port";
     m_port = ntohs(address.sin_port);
 }
@@ -26,7 +27,7 @@ SilentListener::SilentListener()
 SilentListener::~SilentListener()
 {
     if (m_socket >= 0)
-        ::close(m_socket);
+        ::close(static_cast<int>(m_socket));
 }
 
 } // namespace vetrana::test
