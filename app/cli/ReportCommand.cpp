@@ -24,11 +24,11 @@
 #include "report/summary/SummaryQuery.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
-#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <algorithm>

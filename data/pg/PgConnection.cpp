@@ -51,8 +51,7 @@ bool isHostName(const QString &host)
     if (host.isEmpty() || QDir::isAbsolutePath(host) || host.startsWith(u'@')
         || host.contains(u':'))
         return false;
-    return !std::all_of(host.begin(), host.end(),
-                        [](QChar c) { return c.isDigit() || c == u'.'; });
+    return !std::all_of(host.begin(), host.end(), [](QChar c) { return c.isDigit() || c == u'.'; });
 }
 
 // libpq keeps the fields of an error the server sends during the login to itself; only one

@@ -10,9 +10,9 @@ struct CodeCause
     PgFailureCause cause;
 };
 constexpr CodeCause codeCauses[] = {
-    {"28P01", PgFailureCause::WrongLogin},         // invalid_password
-    {"3D000", PgFailureCause::NoDatabase},         // invalid_catalog_name
-    {"42501", PgFailureCause::NoRight},            // insufficient_privilege
+    {"28P01", PgFailureCause::WrongLogin}, // invalid_password
+    {"3D000", PgFailureCause::NoDatabase}, // invalid_catalog_name
+    {"42501", PgFailureCause::NoRight}, // insufficient_privilege
     {"53300", PgFailureCause::TooManyConnections}, // too_many_connections
 };
 
@@ -22,21 +22,27 @@ struct CauseText
     const char *text;
 };
 constexpr CauseText causeTexts[] = {
-    {PgFailureCause::Unreachable,        "A kiszolgáló nem érhető el: nem fut, a címe vagy a portja más, "
-                                         "vagy tűzfal zárja el."},
-    {PgFailureCause::TimedOut,           "A kiszolgáló nem válaszolt időben: a hálózat vagy a kiszolgáló "
-                                         "nem működik."},
-    {PgFailureCause::UnknownHost,        "Ismeretlen kiszolgálónév: a Host beállítás hibás, vagy a névfeloldás "
-                                         "nem működik."},
-    {PgFailureCause::WrongLogin,         "Hibás felhasználónév vagy jelszó (User, Password)."},
-    {PgFailureCause::NoDatabase,         "Ezen a kiszolgálón nincs ilyen nevű adatbázis (Database)."},
-    {PgFailureCause::NoRight,            "A felhasználónak nincs joga ehhez az adatbázishoz vagy a "
-                                         "tábláihoz."},
-    {PgFailureCause::TooManyConnections, "A kiszolgálón elfogytak a szabad kapcsolatok: próbálja újra "
-                                         "később."},
-    {PgFailureCause::RefusedUnencrypted, "A kiszolgáló hozzáférési szabályai nem engedik be ezt a "
-                                         "titkosítatlan kapcsolatot: titkosított (SSL) kapcsolatot kérnek, "
-                                         "vagy innen nem fogadnak."},
+    {PgFailureCause::Unreachable,
+     "A kiszolgáló nem érhető el: nem fut, a címe vagy a portja más, "
+     "vagy tűzfal zárja el."},
+    {PgFailureCause::TimedOut,
+     "A kiszolgáló nem válaszolt időben: a hálózat vagy a kiszolgáló "
+     "nem működik."},
+    {PgFailureCause::UnknownHost,
+     "Ismeretlen kiszolgálónév: a Host beállítás hibás, vagy a névfeloldás "
+     "nem működik."},
+    {PgFailureCause::WrongLogin, "Hibás felhasználónév vagy jelszó (User, Password)."},
+    {PgFailureCause::NoDatabase, "Ezen a kiszolgálón nincs ilyen nevű adatbázis (Database)."},
+    {PgFailureCause::NoRight,
+     "A felhasználónak nincs joga ehhez az adatbázishoz vagy a "
+     "tábláihoz."},
+    {PgFailureCause::TooManyConnections,
+     "A kiszolgálón elfogytak a szabad kapcsolatok: próbálja újra "
+     "később."},
+    {PgFailureCause::RefusedUnencrypted,
+     "A kiszolgáló hozzáférési szabályai nem engedik be ezt a "
+     "titkosítatlan kapcsolatot: titkosított (SSL) kapcsolatot kérnek, "
+     "vagy innen nem fogadnak."},
 };
 
 } // namespace

@@ -21,11 +21,12 @@ std::vector<PgOpenOutcome> openAtOnce(const std::vector<PgConnection *> &connect
             waited[later]->cancel();
     };
     for (std::size_t i = 0; i < connections.size(); ++i) {
-        PgAsyncSession::Callbacks callbacks{[] {}, [](int) {}, [](int, PgResult) {},
-                                            [&outcomes, &cancelAfter, i](int, const Error &failure) {
-                                                outcomes[i].failure = failure;
-                                                cancelAfter(i);
-                                            }};
+        PgAsyncSession::Callbacks callbacks{
+            [] {}, [](int) {}, [](int, PgResult) {},
+            [&outcomes, &cancelAfter, i](int, const Error &failure) {
+                outcomes[i].failure = failure;
+                cancelAfter(i);
+            }};
         sessions.push_back(std::make_unique<PgAsyncSession>(*connections[i], QList<PgRequest>(),
                                                             std::move(callbacks)));
         waited.push_back(sessions.back().get());

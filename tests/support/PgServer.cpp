@@ -196,8 +196,7 @@ bool PgServer::refuseUnencrypted(const QString &database)
     const QByteArray loadTime = "SELECT pg_conf_load_time()::text";
     const QStringList before = m_cluster->exec(postgres, loadTime, true);
     exec(postgres, QStringLiteral("SELECT pg_reload_conf()"));
-    for (int tries = 0; tries < 500 && m_cluster->exec(postgres, loadTime, true) == before;
-         ++tries)
+    for (int tries = 0; tries < 500 && m_cluster->exec(postgres, loadTime, true) == before; ++tries)
         QThread::msleep(10);
     return true;
 }

@@ -33,7 +33,10 @@ TEST(ErrorResponse, TheCodeFieldIsReadAndNothingElse)
         {"another message", "R\0\0\0\x08\0\0\0\0", ""},
         {"nothing", "", ""},
         // A length that claims less than the fields: what lies beyond it is not read.
-        {"fields beyond the length", "E\0\0\0\x05" "C53300", ""},
+        {"fields beyond the length",
+         "E\0\0\0\x05"
+         "C53300",
+         ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(sqlStateOfErrorResponse(c.bytes), c.sqlState) << c.name;

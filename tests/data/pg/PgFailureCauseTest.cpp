@@ -8,9 +8,8 @@
 
 #include <QElapsedTimer>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vetrana::test {
 namespace {
@@ -149,8 +148,7 @@ TEST_F(ConnectFailureCause, ADeadlineEndsAnOpeningThatLibpqWouldWaitForForEver)
     connection->setPort(silent.port());
     QElapsedTimer took;
     took.start();
-    const std::vector<PgOpenOutcome> outcomes
-        = openAtOnce({connection.get()}, QDeadlineTimer(500));
+    const std::vector<PgOpenOutcome> outcomes = openAtOnce({connection.get()}, QDeadlineTimer(500));
     qunsetenv("PGCONNECT_TIMEOUT");
     EXPECT_LT(took.elapsed(), 1500);
     EXPECT_TRUE(outcomes.front().cutOff);
