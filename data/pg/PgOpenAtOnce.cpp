@@ -26,6 +26,8 @@ std::vector<PgOpenOutcome> openAtOnce(const std::vector<PgConnection *> &connect
             [&outcomes, &cancelAfter, i](int, const Error &failure) {
                 outcomes[i].failure = failure;
                 cancelAfter(i);
+            },
+            [](int, PgResult) {
             }};
         sessions.push_back(std::make_unique<PgAsyncSession>(*connections[i], QList<PgRequest>(),
                                                             std::move(callbacks)));

@@ -5,8 +5,8 @@
 #include "report/pdf/PdfFont.h"
 #include "report/pdf/PdfResolution.h"
 #include "report/pdf/PdfResources.h"
+#include "report/pdf/ShapedGlyphs.h"
 
-#include <QGlyphRun>
 #include <QPainterPath>
 #include <QTextLayout>
 
@@ -180,25 +180,20 @@ void PdfPageContent::writeShapedWord(const QTextLine &line, QStringView word, in
     for (const QChar c : word)
         m_out.appendHex16(c.unicode());
     m_out << ">>>BDC\n";
-    for (const QGlyphRun &run : line.glyphRuns(start, int(word.size()))) {
-        const QRawFont raw = run.rawFont();
-        PdfFont &font = m_resources.shapingFont(raw);
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const QPointF at = origin + positions[i];
-            if (!font.canEmbed()) {
-                endText();
-                writeOutline(raw.pathForGlyph(glyphs[i]), at);
-                continue;
-            }
-            beginText();
-            selectFont(font, raw.pixelSize());
-            appendTextMatrix(at);
-            m_out << '<';
-            m_out.appendHex16(static_cast<std::uint16_t>(glyphs[i])) << ">Tj\n";
-            font.useGlyph(glyphs[i]);
+    for (const ShapedGlyph &glyph : shapedGlyphs(line, word, start)) {
+        PdfFont &font = m_resources.shapingFont(glyph.font);
+        const QPointF at = origin + glyph.position;
+        if (!font.canEmbed()) {
+            endText();
+            writeOutline(glyph.font.pathForGlyph(glyph.id), at);
+            continue;
         }
+        beginText();
+        selectFont(font, glyph.font.pixelSize());
+        appendTextMatrix(at);
+        m_out << '<';
+        m_out.appendHex16(static_cast<std::uint16_t>(glyph.id)) << ">Tj\n";
+        font.useGlyph(glyph.id, glyph.text);
     }
     endText();
     m_out << "EMC\n";
