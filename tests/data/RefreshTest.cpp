@@ -342,6 +342,7 @@ struct Outcome
 {
     std::vector<ScratchRow> rows;
     QString failure;
+    QString cause;
 };
 
 class RefreshEquivalenceTest : public RefreshTest,
@@ -411,6 +412,7 @@ protected:
             run();
         } catch (const Error &e) {
             outcome.failure = e.message();
+            outcome.cause = e.cause();
         }
         outcome.rows = rows();
         return outcome;
@@ -429,8 +431,9 @@ TEST_P(RefreshEquivalenceTest, AskingAllAtOnceEndsAsAskingInTurn)
         EXPECT_EQ(atOnce.failure, QString());
         return;
     }
-    // The same message, and the slot that failed first named on a line below it.
-    EXPECT_EQ(atOnce.failure.section(u'\n', 0, -2), errorBoxText(inTurn.failure));
+    // The same message and cause, and the slot that failed first named on a line below them.
+    const QString causeLine = inTurn.cause.isEmpty() ? QString() : u'\n' + inTurn.cause;
+    EXPECT_EQ(atOnce.failure.section(u'\n', 0, -2), errorBoxText(inTurn.failure) + causeLine);
     int failing = 0;
     for (const auto &[n, setup] : GetParam().slots) {
         if (setup != SlotSetup::LedgerA && setup != SlotSetup::LedgerB) {
