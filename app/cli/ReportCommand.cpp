@@ -21,6 +21,7 @@
 #include "report/pages/PageFile.h"
 #include "report/pages/StoringSink.h"
 #include "report/pdf/PdfExport.h"
+#include "report/summary/NonFiniteValues.h"
 #include "report/summary/SummaryQuery.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,7 @@ private:
     void requireADatabase() const;
     void prepareScratchFolder();
     void refresh();
+    void warnAboutNonFiniteValues();
     void writeOutput();
     void writeOutputTo(const QString &path);
     PageStore producePages();
@@ -139,6 +141,7 @@ int ReportJob::exec()
         refresh();
         InterruptSignals::throwIfReceived();
         m_run.openSummary();
+        warnAboutNonFiniteValues();
         writeOutput();
     } catch (const std::exception &error) {
         m_console.message(errorBoxText(errorMessage(error)));
@@ -264,6 +267,16 @@ void ReportJob::refresh()
                     .arg(waitedFor.join(QStringLiteral(", "))));
 }
 
+// The report prints such a value blank, and its totals too: run unattended, that must not pass
+// in silence.
+void ReportJob::warnAboutNonFiniteValues()
+{
+    for (const NonFiniteValue &value : nonFiniteValues(*m_run.Query_ossz))
+        m_console.message(QStringLiteral("Figyelmeztetés: nem véges szám, a cella és az "
+                                         "összegek üresek: %1")
+                              .arg(describe(value)));
+}
+
 PageStore ReportJob::producePages()
 {
     ReportTemplate report(Orientation::Portrait);
@@ -311,7 +324,7 @@ void ReportJob::writeOutputTo(const QString &path)
         break;
     case OutputKind::Xlsx:
         m_console.progress(QStringLiteral("Munkafüzet írása..."));
-        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path);
+        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path, m_scratch->path());
         break;
     }
 }

@@ -395,12 +395,14 @@ void save(const PageStore &pages, const QString &path)
         throw cannotSave(path, e.message());
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw cannotSave(path,
                          QStringLiteral("a fájl nem hozható létre (%1)").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size() || !commitWholeFile(file))
-        throw cannotSave(path,
-                         QStringLiteral("a fájl írása nem sikerült (%1)").arg(file.errorString()));
+    QString reason;
+    if (!writeWhole(file, bytes.constData(), bytes.size()))
+        reason = cancelWithReason(file);
+    if (!reason.isEmpty() || !commitWholeFile(file, reason))
+        throw cannotSave(path, QStringLiteral("a fájl írása nem sikerült (%1)").arg(reason));
 }
 
 PageStore load(const QString &path)

@@ -106,15 +106,15 @@ void ReportPrinter::useOrientationOfSettings()
 }
 
 void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
-                            QDate settlementDate)
+                            QDate settlementDate, const QString &scratchFolder)
 {
     if (m_producing)
         return;
     useOrientationOfSettings();
     PreviewWindow window(m_template.page().sheetMm, m_reportError);
     if (settlementDate.isValid()) {
-        window.setWorkbookExport([&rows, settlementDate](const QString &path) {
-            writeXlsx(rows, settlementDate, path);
+        window.setWorkbookExport([&rows, settlementDate, scratchFolder](const QString &path) {
+            writeXlsx(rows, settlementDate, path, scratchFolder);
         });
         window.setSuggestedFileName(QStringLiteral("zaras-")
                                     + settlementDate.toString(Qt::ISODate));

@@ -31,9 +31,9 @@ public:
     // Opens the preview, produces the pages into it and returns once it has been closed or
     // the application is ending; returns at once while a production runs. The rows and the
     // hook are used again by every print from this preview. A valid settlement date also
-    // offers saving the rows as a workbook.
+    // offers saving the rows as a workbook, built in the run's scratch folder.
     void preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
-                 QDate settlementDate = {});
+                 QDate settlementDate = {}, const QString &scratchFolder = {});
 
     // The system print dialog on the printer settings; confirming stores what was chosen.
     void printerSetup();
