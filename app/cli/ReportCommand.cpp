@@ -17,6 +17,7 @@
 #include "report/layout/FontMetricsMeasurer.h"
 #include "report/layout/ReportProducer.h"
 #include "report/layout/ReportTemplate.h"
+#include "report/output/BreakdownCsv.h"
 #include "report/output/XlsxExport.h"
 #include "report/pages/PageFile.h"
 #include "report/pages/StoringSink.h"
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,15 +84,18 @@ public:
     int exec();
 
 private:
-    void checkDestination() const;
+    void checkDestinations() const;
     void warnAboutSettings();
     bool openConnections();
     void requireADatabase() const;
     void prepareScratchFolder();
     void refresh();
     void warnAboutNonFiniteValues();
-    void writeOutput();
+    void writeOutputs();
+    // Writes through write(), under path's own bytes even where they are no UTF-8.
+    void writeFile(const QString &path, const std::function<void(const QString &)> &write);
     void writeOutputTo(const QString &path);
+    void writeBreakdownTo(const QString &path);
     PageStore producePages();
 
     const ReportArguments &m_arguments;
@@ -132,7 +137,7 @@ int ReportJob::exec()
 {
     m_started.start();
     try {
-        checkDestination();
+        checkDestinations();
         warnAboutSettings();
         if (!openConnections())
             return ReportFailed;
@@ -142,7 +147,7 @@ int ReportJob::exec()
         InterruptSignals::throwIfReceived();
         m_run.openSummary();
         warnAboutNonFiniteValues();
-        writeOutput();
+        writeOutputs();
     } catch (const std::exception &error) {
         m_console.message(errorBoxText(errorMessage(error)));
         return ReportFailed;
@@ -151,10 +156,10 @@ int ReportJob::exec()
     return ReportDone;
 }
 
-// Before the slow part: the output's folder must be there and take new files.
-void ReportJob::checkDestination() const
+// The output's folder must be there and take new files.
+void checkDestination(const QString &path)
 {
-    const QFileInfo file(m_arguments.outPath);
+    const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
     const QString shown = QDir::toNativeSeparators(folder.filePath());
     if (holdsForeignBytes(folder.filePath()))
@@ -168,6 +173,15 @@ void ReportJob::checkDestination() const
     if (file.isDir())
         throw Error(QStringLiteral("A kimenet helyén egy mappa van: %1")
                         .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+}
+
+// Before the slow part: each output's folder must be there and take new files.
+void ReportJob::checkDestinations() const
+{
+    for (const QString &path : {m_arguments.outPath, m_arguments.breakdownPath}) {
+        if (!path.isEmpty())
+            checkDestination(path);
+    }
 }
 
 // The window reads the settings file by its rules alone; run unattended, a mistake that
@@ -244,6 +258,7 @@ QString refreshLine(const StockFetch &fetch)
 void ReportJob::refresh()
 {
     StockFetch fetch(m_dataModule, *m_run.ZQuery1, *m_run.ZQuery2);
+    fetch.setRowLimit(m_arguments.rowLimit);
     QObject::connect(&fetch, &StockFetch::slotChanged,
                      [this, &fetch] { m_console.progress(refreshLine(fetch)); });
     m_console.progress(refreshLine(fetch));
@@ -289,27 +304,34 @@ PageStore ReportJob::producePages()
     return sink.takePages();
 }
 
-void ReportJob::writeOutput()
+void ReportJob::writeOutputs()
 {
-    if (!holdsForeignBytes(m_arguments.outPath)) {
-        writeOutputTo(m_arguments.outPath);
+    if (!m_arguments.outPath.isEmpty())
+        writeFile(m_arguments.outPath, [this](const QString &path) { writeOutputTo(path); });
+    if (!m_arguments.breakdownPath.isEmpty())
+        writeFile(m_arguments.breakdownPath,
+                  [this](const QString &path) { writeBreakdownTo(path); });
+}
+
+void ReportJob::writeFile(const QString &path, const std::function<void(const QString &)> &write)
+{
+    if (!holdsForeignBytes(path)) {
+        write(path);
         return;
     }
     // Qt names files in UTF-8 only: the output is written under a name of ours beside it,
     // then given its own name's bytes.
-    const QFileInfo out(m_arguments.outPath);
+    const QFileInfo out(path);
     const QString written = out.dir().filePath(QStringLiteral(".%1-%2.%3")
                                                    .arg(programName())
                                                    .arg(QCoreApplication::applicationPid())
                                                    .arg(out.suffix()));
-    writeOutputTo(written);
-    if (::rename(QFile::encodeName(written).constData(),
-                 nativeName(m_arguments.outPath).constData())
-        != 0) {
+    write(written);
+    if (::rename(QFile::encodeName(written).constData(), nativeName(path).constData()) != 0) {
         const int error = errno;
         QFile::remove(written);
         throw Error(QStringLiteral("A kimenet nem kaphatja meg a nevét: %1 (%2)")
-                        .arg(m_arguments.outPath, qt_error_string(error)));
+                        .arg(path, qt_error_string(error)));
     }
 }
 
@@ -322,11 +344,19 @@ void ReportJob::writeOutputTo(const QString &path)
     case OutputKind::Pages:
         PageFile::save(producePages(), path);
         break;
-    case OutputKind::Xlsx:
+    case OutputKind::Xlsx: {
         m_console.progress(QStringLiteral("Munkafüzet írása..."));
-        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path, m_scratch->path());
+        const DatabaseBreakdown breakdown = m_run.databaseBreakdown();
+        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path, m_scratch->path(), &breakdown);
         break;
     }
+    }
+}
+
+void ReportJob::writeBreakdownTo(const QString &path)
+{
+    m_console.progress(QStringLiteral("Bontás írása..."));
+    writeBreakdownCsv(m_run.databaseBreakdown(), path);
 }
 
 // The synopsis line of the usage text and where the rest is.

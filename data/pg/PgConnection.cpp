@@ -188,7 +188,8 @@ void PgConnection::cancelAndClose() noexcept
     close();
 }
 
-void PgConnection::sendQuery(const QString &statement, const QList<PgParameter> &parameters)
+void PgConnection::sendQuery(const QString &statement, const QList<PgParameter> &parameters,
+                             bool rowByRow)
 {
     if (!connected())
         open();
@@ -207,6 +208,9 @@ void PgConnection::sendQuery(const QString &statement, const QList<PgParameter> 
     if (!PQsendQueryParams(m_connection.get(), text->constData(), int(parameters.size()),
                            types.data(), values.data(), nullptr, nullptr, 0))
         failOnConnection();
+    // Only refused when nothing was sent, which the call above rules out.
+    if (rowByRow)
+        PQsetSingleRowMode(m_connection.get());
 }
 
 int PgConnection::socketDescriptor() const
@@ -227,11 +231,12 @@ bool PgConnection::isBusy() const
     return m_connection && PQisBusy(m_connection.get());
 }
 
-bool PgConnection::collectResults()
+bool PgConnection::collectResults(const RowHandler &row)
 {
     if (!m_connection)
         failOnConnection();
-    while (!PQisBusy(m_connection.get())) {
+    // The row handler may have closed the connection.
+    while (m_connection && !PQisBusy(m_connection.get())) {
         pg_result *next = PQgetResult(m_connection.get());
         if (!next)
             return true;
@@ -242,8 +247,11 @@ bool PgConnection::collectResults()
             close();
             throw pgerrors::sqlError(QStringLiteral("COPY statements are not supported"));
         }
-        if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR
-            || status == PGRES_BAD_RESPONSE) {
+        if (status == PGRES_SINGLE_TUPLE) {
+            if (!m_failure && row)
+                row(std::move(result));
+        } else if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR
+                   || status == PGRES_BAD_RESPONSE) {
             if (!m_failure)
                 m_failure = m_codec.decode(PQresultErrorMessage(next));
         } else {

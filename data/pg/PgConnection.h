@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -64,8 +65,10 @@ public:
     void cancelAndClose() noexcept;
 
     // Sends a statement without waiting for its result; $1, $2... in the statement
-    // stand for the parameters. Opens the connection first when it is closed.
-    void sendQuery(const QString &statement, const QList<PgParameter> &parameters);
+    // stand for the parameters. Opens the connection first when it is closed. Row by row,
+    // collectResults() hands each row over as a result of its own as soon as it is in.
+    void sendQuery(const QString &statement, const QList<PgParameter> &parameters,
+                   bool rowByRow = false);
     // The socket to watch while a result is awaited or an opening goes on.
     int socketDescriptor() const;
     // Reads what the server has sent so far; call when the socket is readable.
@@ -73,8 +76,11 @@ public:
     // True while the result is not complete; taking it now would block.
     bool isBusy() const;
     // Gathers the results of the statement sent last that have arrived, without blocking;
-    // true once the last of them is in and takeResult() returns at once.
-    bool collectResults();
+    // true once the last of them is in and takeResult() returns at once. A statement sent
+    // row by row gives each row to the handler (until a failure is in), and its last result
+    // holds none; what the handler throws goes through.
+    using RowHandler = std::function<void(PgResult row)>;
+    bool collectResults(const RowHandler &row = {});
     // The result of the statement sent last, waiting for it if need be. A failed
     // statement throws "SQL Error: ..."; a connection found broken is closed, so the
     // next open() opens it anew.

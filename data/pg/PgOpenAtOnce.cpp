@@ -12,10 +12,11 @@ std::vector<std::optional<Error>> openAtOnce(const std::vector<PgConnection *> &
     std::vector<std::unique_ptr<PgAsyncSession>> sessions;
     std::vector<PgAsyncSession *> waited;
     for (std::size_t i = 0; i < connections.size(); ++i) {
-        PgAsyncSession::Callbacks callbacks{[] {}, [](int) {}, [](int, PgResult) {},
-                                            [&failures, i](int, const Error &failure) {
-                                                failures[i] = failure;
-                                            }};
+        PgAsyncSession::Callbacks callbacks{
+            [] {}, [](int) {}, [](int, PgResult) {},
+            [&failures, i](int, const Error &failure) { failures[i] = failure; },
+            [](int, PgResult) {
+            }};
         sessions.push_back(std::make_unique<PgAsyncSession>(*connections[i], QList<PgRequest>(),
                                                             std::move(callbacks)));
         waited.push_back(sessions.back().get());

@@ -35,4 +35,18 @@ bool commitWholeFile(QSaveFile &file, QString &reason)
     return false;
 }
 
+bool saveWholeFile(const QString &path, const QByteArray &bytes, QString &reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (!writeWhole(file, bytes.constData(), bytes.size())) {
+        reason = cancelWithReason(file);
+        return false;
+    }
+    return commitWholeFile(file, reason);
+}
+
 } // namespace vetrana

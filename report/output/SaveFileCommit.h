@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -17,6 +18,10 @@ bool commitWholeFile(QSaveFile &file, QString &reason);
 // without a reason, and only the write after it gives the system's. A file opened Unbuffered
 // passes each write to the system, so its error is then the system's reason.
 bool writeWhole(QIODevice &device, const char *data, qint64 size);
+
+// Saves bytes at path in one step, written whole and committed as above: false with the
+// system's reason when the file cannot be made or written.
+bool saveWholeFile(const QString &path, const QByteArray &bytes, QString &reason);
 
 // Drops what was written, keeping the reason the writing failed (cancelling the file replaces
 // its error with one of its own).

@@ -47,7 +47,7 @@ void withFinishedPreview(ReportPrinter &report, RowSource &rows,
     poll.start();
     // A workbook saved from the preview is built in a scratch folder of the test's own.
     const TempDir scratch;
-    report.preview(rows, std::move(hook), settlementDate, scratch.path());
+    report.preview(rows, std::move(hook), settlementDate, {}, scratch.path());
     EXPECT_TRUE(ran) << "the preview returned before its pages were produced";
 }
 
