@@ -26,8 +26,8 @@
 #include "report/summary/SummaryQuery.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
@@ -84,6 +84,7 @@ public:
     int exec();
 
 private:
+    Error timeLimitPassed(const QStringList &waitedFor) const;
     void checkDestinations() const;
     void warnAboutSettings();
     bool openConnections();
@@ -106,8 +107,8 @@ private:
     TDM m_dataModule;
     std::unique_ptr<QTemporaryDir> m_scratch;
     bool m_loadFailed = false;
-    // The time limit counts from the start of the run.
-    QElapsedTimer m_started;
+    // The time limit counts from the start of the run and covers connecting and the refresh.
+    QDeadlineTimer m_deadline;
 };
 
 ReportJob::ReportJob(const ReportArguments &arguments, const QString &executableFolder,
@@ -135,7 +136,7 @@ ReportJob::~ReportJob()
 
 int ReportJob::exec()
 {
-    m_started.start();
+    m_deadline = QDeadlineTimer(m_arguments.timeLimitSeconds * 1000LL);
     try {
         checkDestinations();
         warnAboutSettings();
@@ -207,7 +208,14 @@ bool ReportJob::openConnections()
         throw Error(
             QStringLiteral("A beállítási fájl nem található: %1").arg(m_dataModule.iniFilePath()));
     m_console.progress(QStringLiteral("Kapcsolódás az adatbázisokhoz..."));
+    m_dataModule.setOpeningDeadline(m_deadline);
     m_dataModule.DataModuleCreate();
+    if (!m_dataModule.cutOffSlots().empty()) {
+        QStringList waitedFor;
+        for (const int n : m_dataModule.cutOffSlots())
+            waitedFor << slotLabel(n, m_dataModule.MainTables[n]);
+        throw timeLimitPassed(waitedFor);
+    }
     if (!m_loadFailed)
         requireADatabase();
     return !m_loadFailed;
@@ -265,21 +273,28 @@ void ReportJob::refresh()
     QStringList waitedFor;
     QTimer limit;
     limit.setSingleShot(true);
+    // A coarse timer may end the wait up to 5 % early.
+    limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, [&] {
         for (const int n : fetch.pendingSlots())
             waitedFor << slotLabel(n, m_dataModule.MainTables[n]);
         fetch.cancel();
     });
-    limit.start(std::max<qint64>(0, m_arguments.timeLimitSeconds * 1000LL - m_started.elapsed()));
+    limit.start(int(m_deadline.remainingTime()));
     if (m_run.refresh(fetch, m_arguments.date))
         return;
     // A signal ends the wait too.
     InterruptSignals::throwIfReceived();
     if (waitedFor.isEmpty())
         throw Error(QStringLiteral("A frissítés megszakadt"));
-    throw Error(QStringLiteral("Az időkorlát (%1 másodperc) lejárt, válasz nélkül: %2")
-                    .arg(m_arguments.timeLimitSeconds)
-                    .arg(waitedFor.join(QStringLiteral(", "))));
+    throw timeLimitPassed(waitedFor);
+}
+
+Error ReportJob::timeLimitPassed(const QStringList &waitedFor) const
+{
+    return Error(QStringLiteral("Az időkorlát (%1 másodperc) lejárt, válasz nélkül: %2")
+                     .arg(m_arguments.timeLimitSeconds)
+                     .arg(waitedFor.join(QStringLiteral(", "))));
 }
 
 // The report prints such a value blank, and its totals too: run unattended, that must not pass
