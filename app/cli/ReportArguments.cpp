@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace vetrana {
 
 namespace {
@@ -32,14 +34,21 @@ QDate parseDate(const QString &text)
     return date;
 }
 
+// The limit is kept by a timer that counts milliseconds in an int.
+constexpr int longestLimitSeconds = std::numeric_limits<int>::max() / 1000;
+
 int parseSeconds(const QString &text)
 {
     bool ok = false;
-    const int seconds = text.toInt(&ok);
+    const qlonglong seconds = text.toLongLong(&ok);
     if (!ok || seconds <= 0 || QString::number(seconds) != text)
         throw UsageError(
             QStringLiteral("Érvénytelen időkorlát: '%1' (másodpercek száma kell)").arg(text));
-    return seconds;
+    if (seconds > longestLimitSeconds)
+        throw UsageError(QStringLiteral("Túl nagy időkorlát: '%1' (legfeljebb %2 másodperc)")
+                             .arg(text)
+                             .arg(longestLimitSeconds));
+    return int(seconds);
 }
 
 qint64 parseRowLimit(const QString &text)

@@ -22,11 +22,12 @@
 #include "report/pages/PageFile.h"
 #include "report/pages/StoringSink.h"
 #include "report/pdf/PdfExport.h"
+#include "report/summary/NonFiniteValues.h"
 #include "report/summary/SummaryQuery.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
@@ -83,12 +84,14 @@ public:
     int exec();
 
 private:
+    Error timeLimitPassed(const QStringList &waitedFor) const;
     void checkDestinations() const;
     void warnAboutSettings();
     bool openConnections();
     void requireADatabase() const;
     void prepareScratchFolder();
     void refresh();
+    void warnAboutNonFiniteValues();
     void writeOutputs();
     // Writes through write(), under path's own bytes even where they are no UTF-8.
     void writeFile(const QString &path, const std::function<void(const QString &)> &write);
@@ -104,8 +107,8 @@ private:
     TDM m_dataModule;
     std::unique_ptr<QTemporaryDir> m_scratch;
     bool m_loadFailed = false;
-    // The time limit counts from the start of the run.
-    QElapsedTimer m_started;
+    // The time limit counts from the start of the run and covers connecting and the refresh.
+    QDeadlineTimer m_deadline;
 };
 
 ReportJob::ReportJob(const ReportArguments &arguments, const QString &executableFolder,
@@ -133,7 +136,7 @@ ReportJob::~ReportJob()
 
 int ReportJob::exec()
 {
-    m_started.start();
+    m_deadline = QDeadlineTimer(m_arguments.timeLimitSeconds * 1000LL);
     try {
         checkDestinations();
         warnAboutSettings();
@@ -146,6 +149,7 @@ int ReportJob::exec()
         refresh();
         InterruptSignals::throwIfReceived();
         m_run.openSummary();
+        warnAboutNonFiniteValues();
         writeOutputs();
     } catch (const std::exception &error) {
         m_console.message(errorBoxText(errorMessage(error)));
@@ -207,7 +211,14 @@ bool ReportJob::openConnections()
         throw Error(
             QStringLiteral("A beállítási fájl nem található: %1").arg(m_dataModule.iniFilePath()));
     m_console.progress(QStringLiteral("Kapcsolódás az adatbázisokhoz..."));
+    m_dataModule.setOpeningDeadline(m_deadline);
     m_dataModule.DataModuleCreate();
+    if (!m_dataModule.cutOffSlots().empty()) {
+        QStringList waitedFor;
+        for (const int n : m_dataModule.cutOffSlots())
+            waitedFor << slotLabel(n, m_dataModule.MainTables[n]);
+        throw timeLimitPassed(waitedFor);
+    }
     if (!m_loadFailed)
         requireADatabase();
     return !m_loadFailed;
@@ -265,21 +276,38 @@ void ReportJob::refresh()
     QStringList waitedFor;
     QTimer limit;
     limit.setSingleShot(true);
+    // A coarse timer may end the wait up to 5 % early.
+    limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, [&] {
         for (const int n : fetch.pendingSlots())
             waitedFor << slotLabel(n, m_dataModule.MainTables[n]);
         fetch.cancel();
     });
-    limit.start(std::max<qint64>(0, m_arguments.timeLimitSeconds * 1000LL - m_started.elapsed()));
+    limit.start(int(m_deadline.remainingTime()));
     if (m_run.refresh(fetch, m_arguments.date))
         return;
     // A signal ends the wait too.
     InterruptSignals::throwIfReceived();
     if (waitedFor.isEmpty())
         throw Error(QStringLiteral("A frissítés megszakadt"));
-    throw Error(QStringLiteral("Az időkorlát (%1 másodperc) lejárt, válasz nélkül: %2")
-                    .arg(m_arguments.timeLimitSeconds)
-                    .arg(waitedFor.join(QStringLiteral(", "))));
+    throw timeLimitPassed(waitedFor);
+}
+
+Error ReportJob::timeLimitPassed(const QStringList &waitedFor) const
+{
+    return Error(QStringLiteral("Az időkorlát (%1 másodperc) lejárt, válasz nélkül: %2")
+                     .arg(m_arguments.timeLimitSeconds)
+                     .arg(waitedFor.join(QStringLiteral(", "))));
+}
+
+// The report prints such a value blank, and its totals too: run unattended, that must not pass
+// in silence.
+void ReportJob::warnAboutNonFiniteValues()
+{
+    for (const NonFiniteValue &value : nonFiniteValues(*m_run.Query_ossz))
+        m_console.message(QStringLiteral("Figyelmeztetés: nem véges szám, a cella és az "
+                                         "összegek üresek: %1")
+                              .arg(describe(value)));
 }
 
 PageStore ReportJob::producePages()
@@ -337,7 +365,7 @@ void ReportJob::writeOutputTo(const QString &path)
     case OutputKind::Xlsx: {
         m_console.progress(QStringLiteral("Munkafüzet írása..."));
         const DatabaseBreakdown breakdown = m_run.databaseBreakdown();
-        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path, &breakdown);
+        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path, m_scratch->path(), &breakdown);
         break;
     }
     }

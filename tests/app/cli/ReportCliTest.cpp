@@ -3,6 +3,7 @@
 #include "report/pages/Page.h"
 #include "report/pages/PageFile.h"
 #include "tests/support/PgServer.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/SpreadsheetReader.h"
 #include "tests/support/TempDir.h"
 
@@ -388,6 +389,10 @@ TEST_F(ReportCli, UsageErrorsExitWithTwoAndWriteNothing)
         {{"--out", m_dir.file("zaras")}, "zaras"},
         {{"--time-limit", "0", "--out", out}, "időkorlát: '0'"},
         {{"--time-limit=30m", "--out", out}, "időkorlát: '30m'"},
+        // A timer counts milliseconds in an int: 2,147,484 s would overflow it.
+        {{"--time-limit", "2147484", "--out", out}, "Túl nagy időkorlát: '2147484'"},
+        {{"--time-limit", "4294968", "--out", out}, "Túl nagy időkorlát: '4294968'"},
+        {{"--time-limit", "99999999999", "--out", out}, "Túl nagy időkorlát"},
         {{"--row-limit", "0", "--out", out}, "sorkorlát: '0'"},
         {{"--row-limit=1e6", "--out", out}, "sorkorlát: '1e6'"},
         {{"--row-limit", "1000000000001", "--out", out}, "sorkorlát: '1000000000001'"},
@@ -481,6 +486,26 @@ TEST_F(ReportCli, GivesUpAfterTheTimeLimitNamingTheDatabaseItWaitedFor)
         QStringLiteral("Az időkorlát (2 másodperc) lejárt, válasz nélkül: DataBase2 (")
         + server.host() + " / cli_hung)"))
         << written.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file("zaras.pdf")));
+}
+
+// Connecting counts against the limit too, whatever libpq would wait: with PGCONNECT_TIMEOUT=0
+// it would wait for a silent server for ever.
+TEST_F(ReportCli, TheTimeLimitCoversConnectingToAServerThatNeverAnswers)
+{
+    const test::SilentListener silent;
+    m_environment = {{"PGCONNECT_TIMEOUT", "0"}};
+    QElapsedTimer took;
+    took.start();
+    const Result result
+        = run({"--ini", m_dir.write("silent.ini", settingsFor("127.0.0.1", silent.port()).toUtf8()),
+               "--time-limit", "2", "--out", m_dir.file("zaras.pdf")});
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_EQ(result.exitCode, 1) << show(result);
+    EXPECT_TRUE(result.err.contains(
+        QStringLiteral("Az időkorlát (2 másodperc) lejárt, válasz nélkül: DataBase1 (127.0.0.1 / ")
+        + stockDatabase + ")"))
+        << show(result);
     EXPECT_FALSE(QFileInfo::exists(m_dir.file("zaras.pdf")));
 }
 
