@@ -1,6 +1,7 @@
 #include "data/settings/IniFile.h"
 
 #include "data/Error.h"
+#include "data/platform/StopSignals.h"
 #include "data/platform/TextConverter.h"
 
 #include <QFile>
@@ -99,7 +100,12 @@ IniFile IniFile::parse(QString text)
     };
     // The section whose keys are being read, or -1 before the first and in a repeated one.
     qsizetype current = -1;
+    qsizetype lines = 0;
     for (const QStringView rawLine : QStringTokenizer(ini.m_text, u'\n')) {
+        // A large file takes a while: a stop signal ends its reading.
+        if (++lines % 4096 == 0 && stopSignalReceived())
+            throw Error(QStringLiteral("A beállítási fájl olvasása megszakítva (%1)")
+                            .arg(stopSignalName(stopSignalReceived())));
         const QStringView line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;

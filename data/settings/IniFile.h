@@ -22,7 +22,8 @@ public:
     static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
     // Reads the whole file at once. A file that exists but cannot be read, or is larger than
-    // MaxFileSize, throws Error naming it; a missing file reads as an empty one.
+    // MaxFileSize, throws Error naming it; a missing file reads as an empty one. A stop signal
+    // (StopSignals.h) during the reading throws Error too.
     static IniFile read(const QString &path);
     // The settings in a file's bytes.
     static IniFile fromBytes(QByteArray bytes);

@@ -1,12 +1,16 @@
 #include "data/settings/IniFile.h"
 
 #include "data/Error.h"
+#include "data/platform/StopSignals.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace vetrana {
@@ -151,6 +155,27 @@ TEST(IniFile, ManySectionsAndKeysKeepTheFirstOfEachName)
     EXPECT_EQ(ini.value("last", "key0"), "0");
     EXPECT_EQ(ini.value("last", "Key99999"), "99999");
     EXPECT_EQ(ini.keysOf("last").size(), 100000);
+}
+
+// In a process of its own: the signal stays noted for the rest of the process.
+TEST(IniFile, AStopSignalEndsTheReadingOfALargeFile)
+{
+    QByteArray bytes;
+    for (int n = 0; n < 10000; ++n)
+        bytes += "[s" + QByteArray::number(n) + "]\n";
+    EXPECT_EXIT(
+        {
+            installStopSignals();
+            std::raise(SIGTERM);
+            try {
+                IniFile::fromBytes(bytes);
+            } catch (const Error &e) {
+                std::fputs(e.message().toUtf8().constData(), stderr);
+                std::exit(3);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "olvasása megszakítva \\(SIGTERM\\)");
 }
 
 // The file is made sparse, so its size costs no disk.
