@@ -4,8 +4,6 @@
 #include "report/output/SaveFileCommit.h"
 #include "report/pdf/PdfWriter.h"
 
-#include <QSaveFile>
-
 namespace vetrana {
 
 namespace {
@@ -19,9 +17,9 @@ Error cannotWrite(const QString &path, const QString &reason)
 
 void exportPdf(const PageStore &pages, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw cannotWrite(path, file.errorString());
+    SaveFile file(path);
+    if (!file.open())
+        throw cannotWrite(path, file.failureReason());
     pdf::PdfWriter writer(file);
     for (std::size_t i = 0; i < pages.size(); ++i)
         writer.addPage(pages.page(i));

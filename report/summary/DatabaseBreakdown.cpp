@@ -50,7 +50,9 @@ Error changedSinceSummary()
 bool sameSum(std::optional<double> summary, double slotSums)
 {
     const double a = summary.value_or(0);
-    return std::abs(a - slotSums) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(slotSums)});
+    // Infinite sums are alike only when equal: their difference is not a number.
+    return a == slotSums
+        || std::abs(a - slotSums) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(slotSums)});
 }
 
 // Adds the lines up as the report adds its running sums: in the report's order, a missing

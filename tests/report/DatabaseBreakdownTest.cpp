@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace vetrana {
 namespace {
@@ -219,6 +220,23 @@ TEST_F(DatabaseBreakdownTest, CsvIsUtf8WithAByteOrderMarkSemicolonsDecimalCommas
                   s("Végösszesen:;;;-1234,5625;;0,1;;-1234,4625"),
                   QString(),
               }));
+}
+
+// An infinite value from a server sums to itself: the breakdown is made, its totals as
+// infinite as the summary's, not refused as a table changed since.
+TEST_F(DatabaseBreakdownTest, AnInfiniteValueGivesABreakdownWithInfiniteTotals)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const DatabaseBreakdown breakdown = read({
+        {1, s("EUR raklap"), {}, {}, {}, s("db"), 10, inf, 1},
+        {1, s("EUR raklap"), {}, {}, {}, s("db"), 5, 100, 3},
+        {1, s("Rekesz"), {}, {}, {}, s("db"), 1, 1, 3},
+    });
+    ASSERT_EQ(breakdown.lines.size(), 5u);
+    EXPECT_EQ(breakdown.lines[1].total.value, inf);
+    EXPECT_EQ(breakdown.lines[1].slots[0].value, inf);
+    EXPECT_EQ(breakdown.lines[1].slots[2].value, 100);
+    EXPECT_EQ(breakdown.lines[4].total.value, inf);
 }
 
 } // namespace
