@@ -93,6 +93,8 @@ ReportArguments parseReportArguments(const QStringList &arguments, QDate today)
             result.outPath = takeValue(arguments, i, option);
         } else if (option == u"--time-limit") {
             result.timeLimitSeconds = parseSeconds(takeValue(arguments, i, option));
+        } else if (argument == u"--one-connection") {
+            result.oneConnection = true;
         } else if (option == u"--row-limit") {
             result.rowLimit = parseRowLimit(takeValue(arguments, i, option));
         } else {
@@ -109,7 +111,7 @@ QString reportUsageText()
 {
     return QStringLiteral(
                "Használat: vetrana-report [--ini FÁJL] [--date ÉÉÉÉ-HH-NN] [--time-limit MP] "
-               "[--row-limit SOR] --out FÁJL\n"
+               "[--row-limit SOR] [--one-connection] --out FÁJL\n"
                "\n"
                "A göngyölegkészlet-kimutatás ablak nélkül, a beállítási fájl adatbázisaiból.\n"
                "\n"
@@ -122,6 +124,8 @@ QString reportUsageText()
                "  --row-limit SOR   legfeljebb ennyi sort fogad egy lekérdezésből "
                "adatbázisonként;\n"
                "                    a több hiba (alapból 10000000)\n"
+               "  --one-connection  adatbázisonként egy kapcsolat: a két lekérdezés egymás után,\n"
+               "                    nem egyszerre két kapcsolaton\n"
                "  --help            ez a leírás\n"
                "  --version         a program változata\n"
                "\n"

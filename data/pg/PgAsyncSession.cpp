@@ -39,6 +39,18 @@ void PgAsyncSession::start()
     guarded(openingStep, [this] { afterOpening(int(m_connection.startOpening())); });
 }
 
+void PgAsyncSession::continueTransaction()
+{
+    if (m_finished)
+        return;
+    m_started = true;
+    guarded(openingStep, [this] {
+        if (!m_connection.connected())
+            throw pgerrors::sqlError(QStringLiteral("the connection is not open"));
+        afterOpening(int(PgConnection::Opening::Open));
+    });
+}
+
 void PgAsyncSession::cancel() noexcept
 {
     if (m_finished)
