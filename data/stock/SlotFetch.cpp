@@ -61,11 +61,9 @@ void SlotFetch::start()
     });
 }
 
-// Only once the first connection is open: where the server takes one more connection only,
-// the second must not be the one it takes.
 void SlotFetch::openSecond()
 {
-    if (m_second != Second::Opening || m_secondConnection)
+    if (m_finished || m_second != Second::Opening || m_secondConnection || !m_openedTold)
         return;
     m_secondConnection = m_first.withSameSettings(this);
     run(On::Second, Fresh, {}, [this] {
@@ -124,7 +122,6 @@ void SlotFetch::run(On on, bool inTransaction, QList<Role> roles, std::function<
                 return;
             if (m_callbacks.opened)
                 m_callbacks.opened();
-            openSecond();
         },
         [this, roleOf](int step) {
             if (roleOf(step) == Role::Own && m_callbacks.asked)

@@ -55,6 +55,10 @@ public:
     ~SlotFetch() override;
 
     void start();
+    // Opens the second connection; nothing before the first is open. The fetch calls it
+    // once every database's first connection is open: where a server takes one more
+    // connection only, a second connection must not be the one it takes.
+    void openSecond();
     // Stops at once, closing the connections under way; nothing is told after it.
     void cancel() noexcept;
     bool finished() const { return m_finished; }
@@ -77,7 +81,6 @@ private:
     PgRequest requestFor(Role role) const;
     void received(Role role, PgResult result);
     void failed(On on, Role role, const Error &failure);
-    void openSecond();
     void afterOwn();
     void importSnapshot();
     void fallBackFromExport();

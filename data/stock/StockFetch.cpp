@@ -225,6 +225,19 @@ void StockFetch::setState(Slot &slot, SlotState state)
     slot.progress.state = state;
     Q_EMIT slotChanged(slot.n);
     noteAsked();
+    openSecondsOnceAllOpen();
+}
+
+void StockFetch::openSecondsOnceAllOpen()
+{
+    for (const std::unique_ptr<Slot> &slot : m_state) {
+        if (slot->progress.state == SlotState::Connecting)
+            return;
+    }
+    for (const std::unique_ptr<Slot> &slot : m_state) {
+        if (slot->fetch)
+            slot->fetch->openSecond();
+    }
 }
 
 void StockFetch::noteAsked()

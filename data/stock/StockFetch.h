@@ -118,6 +118,7 @@ private:
     void setState(Slot &slot, SlotState state);
     void cancelSlotsAfter(const Slot &slot);
     void noteAsked();
+    void openSecondsOnceAllOpen();
     Slot &slotOf(int n) const;
 
     const TDM &m_dataModule;
