@@ -29,8 +29,11 @@ struct ReportArguments
     // Empty: "vetrana.ini" beside the executable.
     QString iniPath;
     QDate date;
+    // At least one of the two outputs is named.
     QString outPath;
     OutputKind kind = OutputKind::Pdf;
+    // The breakdown by database as CSV; empty when not asked for.
+    QString breakdownPath;
     // How long the run waits for the databases' answers, in seconds, before it gives up: a
     // server that hangs keeps its connection alive, so no network time-out ends that wait.
     int timeLimitSeconds = 30 * 60;

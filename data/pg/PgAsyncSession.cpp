@@ -1,7 +1,6 @@
 #include "data/pg/PgAsyncSession.h"
 
 #include "data/pg/PgConnection.h"
-#include "data/pg/PgErrors.h"
 #include "data/platform/SocketWait.h"
 
 #include <QEventLoop>
@@ -182,8 +181,7 @@ void PgAsyncSession::onConnectTimeout()
 {
     if (m_finished || m_step != openingStep)
         return;
-    m_connection.close();
-    fail(openingStep, pgerrors::sqlError(QStringLiteral("timeout expired")));
+    fail(openingStep, m_connection.abandonOpening());
 }
 
 void PgAsyncSession::stopWatching() noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Error.h"
+#include "data/pg/PgFailureCause.h"
 #include "data/pg/PgParameter.h"
 #include "data/pg/PgResult.h"
 #include "data/pg/PgTextCodec.h"
@@ -56,8 +58,10 @@ public:
     Opening startOpening();
     Opening continueOpening();
     // The connect time-out libpq applies to each address, in seconds; 0 for none. Opening
-    // without blocking leaves the time-out to the caller.
+    // without blocking leaves the time-out to the caller, who ends it with abandonOpening():
+    // that closes the connection and gives the failure to throw.
     int connectTimeoutSeconds() const;
+    Error abandonOpening();
 
     // Closes an open connection that the server has ended or that has broken meanwhile, so
     // that the next use opens it anew; reads the socket without blocking. Call only while
@@ -97,9 +101,10 @@ public:
 private:
     [[noreturn]] void failOnConnection();
     void dropIfBroken() noexcept;
-    pg_conn *openHandle(bool withoutBlocking) const;
-    void beginOpening(bool withoutBlocking);
+    pg_conn *openHandle() const;
+    void beginOpening();
     void adoptOpened();
+    void noteOpeningState();
     [[noreturn]] void failOpening();
 
     struct Finish
@@ -113,6 +118,9 @@ private:
     // the first failure, else the last result, counts.
     PgResult m_kept;
     std::optional<QString> m_failure;
+    PgFailureCause m_failureCause = PgFailureCause::Unknown;
+    // What is seen of the opening under way, for the cause of its failure.
+    PgConnectFacts m_opened;
     PgTextCodec m_codec;
     QString m_protocol;
     QString m_hostName;

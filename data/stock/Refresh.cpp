@@ -34,12 +34,13 @@ public:
     {
     }
 
-    // Writes the current row of the stock query; texts that need no decoding go as they came.
-    void append(ScratchRowWriter &rows, int sajat, qint64 position) const
+    // Writes the current row of the stock query, read on slot n; texts that need no decoding
+    // go as they came.
+    void append(ScratchRowWriter &rows, int sajat, int n, qint64 position) const
     {
         rows.append(sajat,
                     {text(*m_nev), text(*m_sor2), text(*m_sor3), text(*m_sor4), text(*m_mee)},
-                    m_keszlet->asFloat(), m_atlagarOsszeg->asFloat(), position);
+                    m_keszlet->asFloat(), m_atlagarOsszeg->asFloat(), n, position);
     }
 
 private:
@@ -86,7 +87,7 @@ public:
         // Found by name at the first row, where reading in turn would have found them.
         if (!fields)
             fields.emplace(stock);
-        fields->append(m_rows, kind == StockQuery::Own ? ownPackaging : packagingOfOthers,
+        fields->append(m_rows, kind == StockQuery::Own ? ownPackaging : packagingOfOthers, n,
                        rowPosition(n, kind, index));
     }
 

@@ -72,6 +72,7 @@ public:
 
     // The configured slots, in order.
     const QList<int> &configuredSlots() const { return m_slots; }
+    const TDM &dataModule() const { return m_dataModule; }
     const SlotProgress &progress(int n) const;
     // The configured slots still waited for.
     QList<int> pendingSlots() const;

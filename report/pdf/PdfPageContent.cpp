@@ -161,14 +161,17 @@ void PdfPageContent::writeShaped(const TextOp &op, const QPointF &baseline)
     endText();
     const QString &text = op.text;
     for (qsizetype start = 0; start < text.size();) {
-        if (text[start].isSpace()) {
-            ++start;
-            continue;
-        }
+        const bool blank = text[start].isSpace();
         qsizetype end = start;
-        while (end < text.size() && !text[end].isSpace())
+        while (end < text.size() && text[end].isSpace() == blank)
             ++end;
-        writeShapedWord(line, QStringView(text).sliced(start, end - start), int(start), origin);
+        const QStringView part = QStringView(text).sliced(start, end - start);
+        // The blanks' own glyphs too, where readers that go by glyphs find the words apart
+        // whichever way the line runs.
+        if (blank)
+            writeShapedGlyphs(line, part, int(start), origin);
+        else
+            writeShapedWord(line, part, int(start), origin);
         start = end;
     }
 }
@@ -180,7 +183,14 @@ void PdfPageContent::writeShapedWord(const QTextLine &line, QStringView word, in
     for (const QChar c : word)
         m_out.appendHex16(c.unicode());
     m_out << ">>>BDC\n";
-    for (const ShapedGlyph &glyph : shapedGlyphs(line, word, start)) {
+    writeShapedGlyphs(line, word, start, origin);
+    m_out << "EMC\n";
+}
+
+void PdfPageContent::writeShapedGlyphs(const QTextLine &line, QStringView text, int start,
+                                       const QPointF &origin)
+{
+    for (const ShapedGlyph &glyph : shapedGlyphs(line, text, start)) {
         PdfFont &font = m_resources.shapingFont(glyph.font);
         const QPointF at = origin + glyph.position;
         if (!font.canEmbed()) {
@@ -196,7 +206,6 @@ void PdfPageContent::writeShapedWord(const QTextLine &line, QStringView word, in
         font.useGlyph(glyph.id, glyph.text);
     }
     endText();
-    m_out << "EMC\n";
 }
 
 // A glyph of a font that cannot be embedded (no TrueType outlines) is drawn as its outline.

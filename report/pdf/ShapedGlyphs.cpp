@@ -4,17 +4,19 @@
 #include <QTextBoundaryFinder>
 #include <QTextLine>
 
+#include <algorithm>
 #include <utility>
 
 namespace vetrana::pdf {
 
 namespace {
 
-// A glyph standing for two characters or more (a ligature) is found once for each.
-std::size_t glyphAt(std::vector<ShapedGlyph> &glyphs, const QRawFont &font, quint32 id,
-                    const QPointF &position)
+// A glyph standing for two characters or more (a ligature) is found once for each; only the
+// glyphs from the cluster before on may be it.
+std::size_t glyphAt(std::vector<ShapedGlyph> &glyphs, std::size_t from, const QRawFont &font,
+                    quint32 id, const QPointF &position)
 {
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    for (std::size_t i = from; i < glyphs.size(); ++i) {
         if (glyphs[i].id == id && glyphs[i].position == position && glyphs[i].font == font)
             return i;
     }
@@ -62,6 +64,7 @@ void giveText(std::vector<ShapedGlyph> &glyphs, const std::vector<std::size_t> &
 std::vector<ShapedGlyph> shapedGlyphs(const QTextLine &line, QStringView word, int start)
 {
     std::vector<ShapedGlyph> glyphs;
+    std::size_t previousCluster = 0;
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, word.data(), int(word.size()));
     for (qsizetype from = 0, to = clusters.toNextBoundary(); to > from;
          from = to, to = clusters.toNextBoundary()) {
@@ -71,9 +74,11 @@ std::vector<ShapedGlyph> shapedGlyphs(const QTextLine &line, QStringView word, i
             const QList<quint32> ids = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype i = 0; i < ids.size(); ++i)
-                drawn.push_back(glyphAt(glyphs, font, ids[i], positions[i]));
+                drawn.push_back(glyphAt(glyphs, previousCluster, font, ids[i], positions[i]));
         }
         giveText(glyphs, drawn, word.sliced(from, to - from));
+        if (!drawn.empty())
+            previousCluster = *std::min_element(drawn.begin(), drawn.end());
     }
     return glyphs;
 }

@@ -240,6 +240,26 @@ TEST_F(RefreshTest, TheSameItemFromTwoDatabasesGivesTwoRowsInSlotOrder)
     EXPECT_EQ(othersStock.connection(), dataModule.connection(2));
 }
 
+// Each row keeps the slot of its database, for the breakdown by database; the slots between
+// configured ones count as they are numbered.
+TEST_F(RefreshTest, EachRowKeepsTheSlotItWasReadFrom)
+{
+    configure(2, databaseA);
+    configure(5, databaseB);
+    refresh();
+    LocalQuery query;
+    query.setDatabase(&database);
+    query.setSql({"select nev, sajat, adatbazis from vetrana order by rowid"});
+    query.open();
+    std::vector<std::tuple<QString, int, int>> slots;
+    for (; !query.eof(); query.next())
+        slots.emplace_back(query.asString("nev"), query.asInteger("sajat"),
+                           query.asInteger("adatbazis"));
+    EXPECT_EQ(slots,
+              (std::vector<std::tuple<QString, int, int>>{
+                  {"EUR raklap", 1, 2}, {"Sörösrekesz", -1, 2}, {"EUR raklap", 1, 5}}));
+}
+
 TEST_F(RefreshTest, RowsNeverAccumulateFromOneRefreshToTheNext)
 {
     configure(2, databaseA);
@@ -391,6 +411,7 @@ struct Outcome
 {
     std::vector<ScratchRow> rows;
     QString failure;
+    QString cause;
 };
 
 class RefreshEquivalenceTest : public RefreshTest,
@@ -460,6 +481,7 @@ protected:
             run();
         } catch (const Error &e) {
             outcome.failure = e.message();
+            outcome.cause = e.cause();
         }
         outcome.rows = rows();
         return outcome;
@@ -478,8 +500,9 @@ TEST_P(RefreshEquivalenceTest, AskingAllAtOnceEndsAsAskingInTurn)
         EXPECT_EQ(atOnce.failure, QString());
         return;
     }
-    // The same message, and the slot that failed first named on a line below it.
-    EXPECT_EQ(atOnce.failure.section(u'\n', 0, -2), errorBoxText(inTurn.failure));
+    // The same message and cause, and the slot that failed first named on a line below them.
+    const QString causeLine = inTurn.cause.isEmpty() ? QString() : u'\n' + inTurn.cause;
+    EXPECT_EQ(atOnce.failure.section(u'\n', 0, -2), errorBoxText(inTurn.failure) + causeLine);
     int failing = 0;
     for (const auto &[n, setup] : GetParam().slots) {
         if (setup != SlotSetup::LedgerA && setup != SlotSetup::LedgerB) {

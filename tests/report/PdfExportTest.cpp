@@ -253,8 +253,8 @@ TEST_F(PdfExportTest, WordsLieWhereThePainterPutsThemForThePrinter)
 // marked characters, and MuPDF, which reads each glyph's characters from the fonts' maps, so
 // those hold every glyph drawn, letters found only inside shaped text too. A glyph drawn for
 // a letter and its mark stands for them in the map once, so MuPDF's text is compared in
-// composed form. poppler's words are taken with their boxes, since its running text sets
-// right-to-left words in the order they are seen.
+// composed form. poppler's words are compared line by line as sets: it lists the words of a
+// line that runs right to left in the order they are seen.
 TEST_F(PdfExportTest, ShapedTextReadsBackAsWritten)
 {
     const QStringList lines = {QStringLiteral("Cafe\u0301 ko\u0308ru\u0308l"),
@@ -262,7 +262,8 @@ TEST_F(PdfExportTest, ShapedTextReadsBackAsWritten)
                                QStringLiteral("1 234 € ✓"),
                                QStringLiteral("Rekesz 12 és Ωμέγα"),
                                QStringLiteral("„Wxq” – 5‰"),
-                               QStringLiteral("שָׁלוֹם")};
+                               QStringLiteral("שָׁלוֹם עוֹלָם"),
+                               QStringLiteral("Rekesz שלום 12")};
     Page page{QSizeF(210, 297), {}};
     for (qsizetype i = 0; i < lines.size(); ++i) {
         ASSERT_FALSE(MeasuredFont::isPlain(lines[i])) << lines[i].toStdString();
@@ -271,10 +272,19 @@ TEST_F(PdfExportTest, ShapedTextReadsBackAsWritten)
     const QString path = dir.file("shaped.pdf");
     exportPdf(PageStore({page}), path);
 
-    QStringList popplerWords;
-    for (const Word &word : wordsOf(path))
-        popplerWords.append(word.text);
-    EXPECT_EQ(popplerWords.join(' ').toStdString(), lines.join(' ').toStdString());
+    std::vector<QStringList> popplerWords(std::size_t(lines.size()));
+    for (const Word &word : wordsOf(path)) {
+        const auto line = std::size_t(qRound((word.boxMm.top() - 20) / 10));
+        ASSERT_LT(line, popplerWords.size()) << word.text.toStdString();
+        popplerWords[line].append(word.text);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringList written = lines[i].split(' ');
+        written.sort();
+        popplerWords[std::size_t(i)].sort();
+        EXPECT_EQ(popplerWords[std::size_t(i)].join(' ').toStdString(),
+                  written.join(' ').toStdString());
+    }
 
     const QStringList mupdfLines = runTool("mutool", {"draw", "-q", "-F", "txt", "-o", "-", path})
                                        .out.split('\n', Qt::SkipEmptyParts)
