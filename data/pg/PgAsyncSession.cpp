@@ -1,6 +1,7 @@
 #include "data/pg/PgAsyncSession.h"
 
 #include "data/pg/PgConnection.h"
+#include "data/pg/PgErrors.h"
 #include "data/platform/SocketWait.h"
 
 #include <QEventLoop>
