@@ -15,6 +15,12 @@ namespace vetrana {
 
 namespace {
 
+// A spreadsheet opening the file takes a text that starts like this for a formula.
+bool readsAsFormula(const QString &text)
+{
+    return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+}
+
 QString csvField(const QString &text)
 {
     if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n')
@@ -23,6 +29,12 @@ QString csvField(const QString &text)
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+// A text from the databases is never run as a formula: an apostrophe goes before it.
+QString csvText(const QString &text)
+{
+    return csvField(readsAsFormula(text) ? u'\'' + text : text);
 }
 
 // The shortest digits that read back as the same double, never in exponent form.
@@ -39,7 +51,7 @@ QString csvNumber(std::optional<double> value)
 
 QStringList lineFields(const BreakdownLine &line)
 {
-    QStringList fields{line.name, line.mee};
+    QStringList fields{csvText(line.name), csvText(line.mee)};
     for (const BreakdownAmount &amount : line.slots)
         fields << csvNumber(amount.quantity) << csvNumber(amount.value);
     fields << csvNumber(line.total.quantity) << csvNumber(line.total.value);
@@ -48,12 +60,7 @@ QStringList lineFields(const BreakdownLine &line)
 
 void appendLine(QString &csv, const QStringList &fields)
 {
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            csv += u';';
-        csv += csvField(fields[i]);
-    }
-    csv += QStringLiteral("\r\n");
+    csv += fields.join(u';') + QStringLiteral("\r\n");
 }
 
 Error csvError(const QString &path, const QString &reason)
@@ -67,7 +74,10 @@ Error csvError(const QString &path, const QString &reason)
 QByteArray breakdownCsv(const DatabaseBreakdown &breakdown)
 {
     QString csv;
-    appendLine(csv, breakdownHeader(breakdown));
+    QStringList header;
+    for (const QString &heading : breakdownHeader(breakdown))
+        header << csvText(heading);
+    appendLine(csv, header);
     for (const BreakdownLine &line : breakdown.lines)
         appendLine(csv, lineFields(line));
     return QByteArrayLiteral("\xEF\xBB\xBF") + csv.toUtf8();

@@ -25,6 +25,7 @@ constexpr lxw_col_t unitColumn = 1;
 constexpr lxw_col_t quantityColumn = 2;
 constexpr lxw_col_t valueColumn = 3;
 constexpr lxw_color_t bandGrey = 0xE4E4E4;
+constexpr uint8_t a4Paper = 9;
 // Excel writes the reader's own group separator in place of the comma.
 constexpr const char *wholeNumberFormat = "#,##0";
 
@@ -205,7 +206,6 @@ public:
 private:
     void setUpPage()
     {
-        constexpr uint8_t a4Paper = 9;
         worksheet_set_paper(m_sheet, a4Paper);
         worksheet_set_portrait(m_sheet);
         worksheet_fit_to_pages(m_sheet, 1, 0);
@@ -253,7 +253,6 @@ private:
 
     void setUpPage()
     {
-        constexpr uint8_t a4Paper = 9;
         worksheet_set_paper(m_sheet, a4Paper);
         worksheet_set_landscape(m_sheet);
         worksheet_fit_to_pages(m_sheet, 1, 0);

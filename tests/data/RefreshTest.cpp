@@ -217,6 +217,26 @@ TEST_F(RefreshTest, TheSameItemFromTwoDatabasesGivesTwoRowsInSlotOrder)
     EXPECT_EQ(othersStock.connection(), dataModule.connection(2));
 }
 
+// Each row keeps the slot of its database, for the breakdown by database; the slots between
+// configured ones count as they are numbered.
+TEST_F(RefreshTest, EachRowKeepsTheSlotItWasReadFrom)
+{
+    configure(2, databaseA);
+    configure(5, databaseB);
+    refresh();
+    LocalQuery query;
+    query.setDatabase(&database);
+    query.setSql({"select nev, sajat, adatbazis from vetrana order by rowid"});
+    query.open();
+    std::vector<std::tuple<QString, int, int>> slots;
+    for (; !query.eof(); query.next())
+        slots.emplace_back(query.asString("nev"), query.asInteger("sajat"),
+                           query.asInteger("adatbazis"));
+    EXPECT_EQ(slots,
+              (std::vector<std::tuple<QString, int, int>>{
+                  {"EUR raklap", 1, 2}, {"Sörösrekesz", -1, 2}, {"EUR raklap", 1, 5}}));
+}
+
 TEST_F(RefreshTest, RowsNeverAccumulateFromOneRefreshToTheNext)
 {
     configure(2, databaseA);

@@ -193,12 +193,13 @@ TEST_F(DatabaseBreakdownTest, AScratchTableRefreshedSinceTheSummaryIsRefused)
     }
 }
 
-TEST_F(DatabaseBreakdownTest, CsvIsUtf8WithAByteOrderMarkSemicolonsAndDecimalCommas)
+TEST_F(DatabaseBreakdownTest, CsvIsUtf8WithAByteOrderMarkSemicolonsDecimalCommasAndNoFormulas)
 {
     const DatabaseBreakdown breakdown = read(
         {
             {1, s("Rekesz; \"sörös\""), {}, {}, {}, s("db"), 2.5, -1234.5625, 1},
             {1, s("Láda"), {}, {}, {}, s("db"), 1e7, 0.1, 3},
+            {-1, s("=HYPERLINK(\"x\")"), {}, {}, {}, s("-db"), 1, 0, 1},
         },
         {{1, s("DataBase1 (a)")}, {3, s("DataBase3 (c)")}});
     const QByteArray csv = breakdownCsv(breakdown);
@@ -212,6 +213,9 @@ TEST_F(DatabaseBreakdownTest, CsvIsUtf8WithAByteOrderMarkSemicolonsAndDecimalCom
                   s("Láda   ;db;;;10000000;0,1;10000000;0,1"),
                   s("\"Rekesz; \"\"sörös\"\"   \";db;2,5;-1234,5625;;;2,5;-1234,5625"),
                   s("Saját göngyöleg készlet összesen;;;-1234,5625;;0,1;;-1234,4625"),
+                  s("Itt lévő, más tulajdonában levő göngyöleg készlet;;;;;;;"),
+                  s("\"'=HYPERLINK(\"\"x\"\")   \";'-db;1;0;;;1;0"),
+                  s("Itt lévő, más tulajdonában levő göngyöleg készlet összesen;;;0;;0;;0"),
                   s("Végösszesen:;;;-1234,5625;;0,1;;-1234,4625"),
                   QString(),
               }));
