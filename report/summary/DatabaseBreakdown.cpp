@@ -46,10 +46,13 @@ Error changedSinceSummary()
 }
 
 // The same group's sums as the summary's, to within what a different order of adding could
-// change; anything else is a table refreshed since.
+// change (an infinite value or one that is no number the same on both sides); anything else is
+// a table refreshed since.
 bool sameSum(std::optional<double> summary, double slotSums)
 {
     const double a = summary.value_or(0);
+    if (a == slotSums || (std::isnan(a) && std::isnan(slotSums)))
+        return true;
     return std::abs(a - slotSums) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(slotSums)});
 }
 

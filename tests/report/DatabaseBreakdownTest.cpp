@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace vetrana {
 namespace {
@@ -162,6 +163,21 @@ TEST_F(DatabaseBreakdownTest, AnEmptySummaryGivesAZeroGrandTotalPerDatabase)
     const DatabaseBreakdown breakdown = read({});
     expectLines(breakdown,
                 {{Kind::GrandTotal, "Végösszesen:", {{{}, 0}, {{}, 0}, {{}, 0}}, {{}, 0}}});
+}
+
+// A value that is no finite number (an infinite "numeric" of a server) is no change of the table.
+TEST_F(DatabaseBreakdownTest, AnInfiniteValueIsSplitLikeAnyOther)
+{
+    const double infinite = std::numeric_limits<double>::infinity();
+    const DatabaseBreakdown breakdown = read({
+        {1, s("Láda"), {}, {}, {}, s("db"), 1, infinite, 1},
+        {1, s("Láda"), {}, {}, {}, s("db"), 2, 20, 3},
+    });
+    ASSERT_EQ(breakdown.lines.size(), 4u);
+    EXPECT_EQ(breakdown.lines[1].slots[0].value, infinite);
+    EXPECT_EQ(breakdown.lines[1].slots[2].value, 20);
+    EXPECT_EQ(breakdown.lines[1].total.value, infinite);
+    EXPECT_EQ(breakdown.lines[3].total.value, infinite);
 }
 
 TEST_F(DatabaseBreakdownTest, AScratchTableRefreshedSinceTheSummaryIsRefused)
