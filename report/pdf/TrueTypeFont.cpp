@@ -141,7 +141,6 @@ const char *TrueTypeFont::read(const QRawFont &font, const QByteArray &glyf, con
     m_kept.push_back({tagOf("head"), head});
     m_kept.push_back({tagOf("hhea"), hhea});
     m_kept.push_back({tagOf("maxp"), maxp});
-    m_kept.push_back({tagOf("hmtx"), m_hmtx});
     // The hinting programs, which the glyphs' own instructions call.
     for (const char *tag : {"cvt ", "fpgm", "prep"}) {
         const QByteArray table = font.fontTable(tag);
@@ -260,12 +259,32 @@ QByteArray TrueTypeFont::subsetGlyphs(const std::vector<bool> &kept, QByteArray 
     return glyf;
 }
 
+// The hmtx table with the metrics of the glyphs left out as zeros, which compress to
+// nothing: the metrics of a face's thousands of glyphs weigh more than a report's outlines.
+// A PDF reader takes the advances from the font dictionary's widths.
+QByteArray TrueTypeFont::subsetMetrics(const std::vector<bool> &kept) const
+{
+    QByteArray hmtx = m_hmtx;
+    for (int glyph = 0; glyph < m_glyphCount; ++glyph) {
+        if (kept[static_cast<std::size_t>(glyph)])
+            continue;
+        if (glyph < m_longMetrics)
+            put32(hmtx, qsizetype(glyph) * 4, 0);
+        else if (const qsizetype at = qsizetype(m_longMetrics) * 2 + qsizetype(glyph) * 2;
+                 at + 2 <= hmtx.size())
+            put16(hmtx, at, 0);
+    }
+    return hmtx;
+}
+
 QByteArray TrueTypeFont::subset(const std::vector<bool> &used) const
 {
     std::vector<Table> tables = m_kept;
     QByteArray loca;
-    tables.push_back({tagOf("glyf"), subsetGlyphs(withComponents(used), loca)});
+    const std::vector<bool> kept = withComponents(used);
+    tables.push_back({tagOf("glyf"), subsetGlyphs(kept, loca)});
     tables.push_back({tagOf("loca"), loca});
+    tables.push_back({tagOf("hmtx"), subsetMetrics(kept)});
     std::sort(tables.begin(), tables.end(),
               [](const Table &a, const Table &b) { return a.tag < b.tag; });
     Table &head = *std::find_if(tables.begin(), tables.end(),

@@ -15,8 +15,8 @@ class Error;
 namespace vetrana::pdf {
 
 // A TrueType font's tables as a PDF embeds them: the metrics its font dictionaries state, and
-// a subset that keeps every glyph id (so text needs no renumbering) but only the outlines of
-// the glyphs used and of the components they are built of.
+// a subset that keeps every glyph id (so text needs no renumbering) but only the outlines and
+// metrics of the glyphs used and of the components they are built of.
 class TrueTypeFont
 {
 public:
@@ -53,6 +53,7 @@ private:
     std::uint32_t glyphOffset(int glyph) const;
     std::vector<bool> withComponents(const std::vector<bool> &used) const;
     QByteArray subsetGlyphs(const std::vector<bool> &kept, QByteArray &loca) const;
+    QByteArray subsetMetrics(const std::vector<bool> &kept) const;
 
     bool m_valid = false;
     int m_glyphCount = 0;
@@ -66,7 +67,8 @@ private:
     QByteArray m_loca;
     QByteArray m_hmtx;
     int m_longMetrics = 0;
-    // The tables copied as they are (head is rewritten for the subset's offsets).
+    // The tables copied as they are (head is rewritten for the subset's offsets), but for the
+    // outlines and metrics.
     std::vector<Table> m_kept;
 };
 

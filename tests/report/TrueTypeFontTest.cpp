@@ -109,8 +109,8 @@ void expectSameOutline(const QPainterPath &subset, const QPainterPath &original,
     }
 }
 
-// The subset reloaded draws every glyph kept as the whole font does, composites (letters
-// built of a base and an accent) with their parts, and nothing of the glyphs left out.
+// The subset reloaded draws and advances every glyph kept as the whole font does, composites
+// (letters built of a base and an accent) with their parts, and keeps nothing of the others.
 TEST(TrueTypeFontTest, TheSubsetKeepsTheOutlinesAndAdvancesOfTheGlyphsUsed)
 {
     const QRawFont original = designFont(fontFile());
@@ -137,15 +137,17 @@ TEST(TrueTypeFontTest, TheSubsetKeepsTheOutlinesAndAdvancesOfTheGlyphsUsed)
     ASSERT_TRUE(reloaded.isValid());
     for (quint32 glyph = 0; glyph < quint32(font.glyphCount()); ++glyph) {
         const QPainterPath kept = reloaded.pathForGlyph(glyph);
-        if (glyph == 0 || marked[glyph])
+        const QList<quint32> one{glyph};
+        // Beyond the glyphs used only the parts of composites are kept; the others are left
+        // out whole, outline and metrics.
+        if (glyph == 0 || marked[glyph] || !kept.isEmpty()) {
             expectSameOutline(kept, original.pathForGlyph(glyph), glyph);
-        else if (!kept.isEmpty())
-            // Only the parts of a composite are kept beyond the glyphs used.
-            expectSameOutline(kept, original.pathForGlyph(glyph), glyph);
-        const quint32 one[] = {glyph};
-        EXPECT_EQ(reloaded.advancesForGlyphIndexes(QList<quint32>(one, one + 1)),
-                  original.advancesForGlyphIndexes(QList<quint32>(one, one + 1)))
-            << "glyph " << glyph;
+            EXPECT_EQ(reloaded.advancesForGlyphIndexes(one), original.advancesForGlyphIndexes(one))
+                << "glyph " << glyph;
+        } else {
+            EXPECT_EQ(reloaded.advancesForGlyphIndexes(one).front(), QPointF())
+                << "glyph " << glyph;
+        }
     }
     for (const quint32 part : parts)
         EXPECT_FALSE(reloaded.pathForGlyph(part).isEmpty()) << "part " << part;
