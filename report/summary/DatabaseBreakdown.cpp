@@ -4,6 +4,7 @@
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalQuery.h"
 #include "report/summary/RowSource.h"
+#include "report/summary/SummaryQuery.h"
 
 #include <QStringList>
 
@@ -89,12 +90,13 @@ private:
 BreakdownLine itemLine(const RowSource &summary, const LocalQuery &sums,
                        const QList<BreakdownSlot> &slots)
 {
-    BreakdownLine line{BreakdownLine::Kind::Item,
-                       summary.displayText(QStringLiteral("nev_teljes")),
-                       summary.displayText(QStringLiteral("mee")),
-                       {},
-                       {summary.floatValue(QStringLiteral("keszlet")),
-                        summary.floatValue(QStringLiteral("keszlet_ertek"))}};
+    BreakdownLine line{
+        BreakdownLine::Kind::Item,
+        fullNameWithoutTrailingBlanks(summary.displayText(QStringLiteral("nev_teljes"))),
+        summary.displayText(QStringLiteral("mee")),
+        {},
+        {summary.floatValue(QStringLiteral("keszlet")),
+         summary.floatValue(QStringLiteral("keszlet_ertek"))}};
     for (const BreakdownSlot &slot : slots) {
         line.slots.push_back({optionalFloat(sums, QStringLiteral("keszlet_%1").arg(slot.n)),
                               optionalFloat(sums, QStringLiteral("keszlet_ertek_%1").arg(slot.n))});
