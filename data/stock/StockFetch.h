@@ -39,7 +39,7 @@ struct SlotProgress
 };
 
 // Where asking the databases in turn would have ended: the slot, the stock query that failed
-// there and its failure, the slot named on a second line.
+// there and its failure, the slot named on its last line.
 struct StockFailure
 {
     int n;
