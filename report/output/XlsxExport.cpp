@@ -272,8 +272,7 @@ private:
         const bool band = line.kind != Kind::Item;
         if (band)
             fillBand(m_lastColumn);
-        text(nameColumn, band ? line.name : fullNameWithoutTrailingBlanks(line.name),
-             band ? m_formats.bandCaption : nullptr);
+        text(nameColumn, line.name, band ? m_formats.bandCaption : nullptr);
         if (line.kind == Kind::GroupCaption) {
             ++m_row;
             return;
