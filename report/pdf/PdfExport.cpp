@@ -4,6 +4,7 @@
 #include "report/output/SaveFileCommit.h"
 #include "report/pdf/PdfWriter.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 namespace vetrana {
@@ -12,7 +13,8 @@ namespace {
 
 Error cannotWrite(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)").arg(path, reason));
+    return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)")
+                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace

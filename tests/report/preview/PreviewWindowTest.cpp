@@ -456,14 +456,18 @@ TEST_P(PreviewSaveDialog, TheEndingTypedOrElseTheFileTypeChosenDecidesTheFormat)
         report, rows,
         [&](PreviewWindow &window) {
             QStringList filters;
+            bool ownDialog = false;
             test::answerModalDuring<QFileDialog>(
                 [&](QFileDialog &dialog) {
                     filters = dialog.nameFilters();
+                    // Windows' own dialog would append the chosen type's ending.
+                    ownDialog = dialog.testOption(QFileDialog::DontUseNativeDialog);
                     answerSaveDialog(dialog, QString::fromUtf8(GetParam().filterStart),
                                      dir.file(QString::fromUtf8(GetParam().typed)));
                 },
                 [&] { window.commands().savePages->trigger(); });
             EXPECT_EQ(filters.size(), 3);
+            EXPECT_TRUE(ownDialog);
         },
         test::subtitleHook(), QDate(2026, 12, 18));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
