@@ -1,10 +1,12 @@
 #include "report/StockReportRun.h"
 
+#include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
 #include "data/pg/PgQuery.h"
 #include "data/scratch/ScratchFiles.h"
 #include "data/scratch/ScratchTable.h"
+#include "data/settings/SlotLabel.h"
 #include "data/stock/Refresh.h"
 #include "data/stock/StockFetch.h"
 #include "data/stock/StockQueries.h"
@@ -36,6 +38,14 @@ LocalTable *newScratchTable(QObject &owner, LocalDatabase &database)
     auto *table = new LocalTable(&owner);
     configureScratchTable(*table, database);
     return table;
+}
+
+QList<BreakdownSlot> breakdownSlotsOf(const StockFetch &fetch)
+{
+    QList<BreakdownSlot> slots;
+    for (const int n : fetch.configuredSlots())
+        slots.append({n, slotLabel(n, fetch.dataModule().MainTables[n])});
+    return slots;
 }
 
 SummaryQuery *newSummaryQuery(QObject &owner, LocalDatabase &database)
@@ -72,6 +82,7 @@ bool StockReportRun::refresh(const TDM &dataModule, QDate date)
 bool StockReportRun::refresh(StockFetch &fetch, QDate date)
 {
     m_refreshDate = date;
+    m_refreshSlots = breakdownSlotsOf(fetch);
     // Loaded while the databases work, so that the production after the refresh finds them.
     QObject loading;
     QObject::connect(&fetch, &StockFetch::allAsked, &loading,
@@ -84,6 +95,12 @@ void StockReportRun::openSummary()
     Query_ossz->close();
     Query_ossz->open();
     m_summaryDate = m_refreshDate;
+    m_summarySlots = m_refreshSlots;
+}
+
+DatabaseBreakdown StockReportRun::databaseBreakdown() const
+{
+    return readDatabaseBreakdown(*Query_ossz, *Database_temp, m_summarySlots);
 }
 
 void loadReportFonts(const FontMetricsMeasurer &measurer)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "report/summary/DatabaseBreakdown.h"
+
 #include <QDate>
+#include <QList>
 
 class QObject;
 class QString;
@@ -62,10 +65,15 @@ public:
     void setSubtitle(ReportTemplate &report) const;
     // The date the summary's rows were read for; invalid until a summary is open.
     QDate settlementDate() const { return m_summaryDate; }
+    // The open summary's rows split by the database they came from, one column pair per slot
+    // that the refresh read (see readDatabaseBreakdown()).
+    DatabaseBreakdown databaseBreakdown() const;
 
 private:
     QDate m_refreshDate;
     QDate m_summaryDate;
+    QList<BreakdownSlot> m_refreshSlots;
+    QList<BreakdownSlot> m_summarySlots;
 };
 
 } // namespace vetrana

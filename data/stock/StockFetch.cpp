@@ -15,9 +15,32 @@ namespace {
 // The statements of one database, by their place in its session.
 enum Step { Begin, Own, Others, Commit };
 
+// Rows between two progress signals of a slot: a line redrawn for each row would cost more
+// than the row.
+constexpr qint64 rowsPerProgressSignal = 4096;
+
 PgRequest plain(const char *statement)
 {
     return {QString::fromLatin1(statement), {}};
+}
+
+PgRequest rowByRow(PgRequest request)
+{
+    request.rowByRow = true;
+    return request;
+}
+
+std::size_t indexOf(StockQuery kind)
+{
+    return kind == StockQuery::Own ? 0 : 1;
+}
+
+Error rowLimitExceeded(const PgQuery &stock, qint64 limit)
+{
+    return Error(QStringLiteral("%1: az adatbázis több mint %2 sort küldött, ennél többet egy "
+                                "lekérdezés nem adhat")
+                     .arg(stock.objectName())
+                     .arg(limit));
 }
 
 } // namespace
@@ -26,9 +49,13 @@ struct StockFetch::Slot
 {
     int n;
     std::unique_ptr<PgAsyncSession> session;
-    std::array<PgResult, 2> results;
+    // Each statement's last result: its columns, without rows.
+    std::array<PgResult, 2> ends;
+    std::array<qint64, 2> rows{};
     std::optional<Error> failure;
     StockQuery failedAt = StockQuery::Own;
+    // The row writer's own failure is not the database's: it goes as it came.
+    bool writerFailed = false;
     SlotProgress progress;
     bool asked = false;
 };
@@ -43,7 +70,8 @@ StockFetch::StockFetch(const TDM &dataModule, PgQuery &ownStock, PgQuery &others
     for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n) {
         if (dataModule.MainTables[n].configured()) {
             m_slots.append(n);
-            m_state.push_back(std::make_unique<Slot>(Slot{n, {}, {}, {}, {}, {}, false}));
+            m_state.push_back(
+                std::make_unique<Slot>(Slot{n, {}, {}, {}, {}, {}, false, {}, false}));
         }
     }
 }
@@ -76,13 +104,16 @@ QList<int> StockFetch::pendingSlots() const
 
 bool StockFetch::run()
 {
+    // Rows of a refresh before are no part of this one.
+    m_ownStock.close();
+    m_othersStock.close();
     std::vector<PgAsyncSession *> sessions;
     for (const std::unique_ptr<Slot> &slot : m_state) {
         Slot *at = slot.get();
         // The date goes in as each query's before-open handler gives it, for each database.
         const QList<PgRequest> requests{plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"),
-                                        m_ownStock.request(), m_othersStock.request(),
-                                        plain("COMMIT")};
+                                        rowByRow(m_ownStock.request()),
+                                        rowByRow(m_othersStock.request()), plain("COMMIT")};
         PgAsyncSession::Callbacks callbacks{
             [this, at] { setState(*at, SlotState::Asking); },
             [this, at](int step) {
@@ -92,8 +123,10 @@ bool StockFetch::run()
                 }
             },
             [this, at](int step, PgResult result) { received(*at, step, std::move(result)); },
-            [this, at](int step, const Error &failure) {
-                failed(*at, step, failure);
+            [this, at](int step, const Error &failure) { failed(*at, step, failure); },
+            [this, at](int step, PgResult row) {
+                receivedRow(*at, step == Own ? StockQuery::Own : StockQuery::Others,
+                            std::move(row));
             }};
         slot->session = std::make_unique<PgAsyncSession>(*m_dataModule.connection(slot->n),
                                                          requests, std::move(callbacks));
@@ -116,11 +149,50 @@ bool StockFetch::run()
     return !m_cancelled;
 }
 
+// The stock query reads the row where asking in turn would have read it: on the slot's
+// connection. Rows of several slots come in turns, so the query is opened again whenever
+// the slot changes.
+void StockFetch::openOn(const Slot &slot, StockQuery kind, PgResult result)
+{
+    PgQuery &stock = query(kind);
+    PgConnection *connection = m_dataModule.connection(slot.n);
+    if (stock.connection() != connection)
+        stock.setConnection(connection);
+    try {
+        stock.openWithPart(std::move(result));
+    } catch (...) {
+        // The next row, of whatever slot, binds the fields anew.
+        stock.close();
+        throw;
+    }
+}
+
+void StockFetch::receivedRow(Slot &slot, StockQuery kind, PgResult row)
+{
+    qint64 &rows = slot.rows[indexOf(kind)];
+    if (rows >= m_rowLimit)
+        throw rowLimitExceeded(query(kind), m_rowLimit);
+    openOn(slot, kind, std::move(row));
+    try {
+        if (m_writeRow)
+            m_writeRow(slot.n, kind, rows, query(kind));
+    } catch (const Error &) {
+        slot.writerFailed = true;
+        throw;
+    }
+    ++rows;
+    if (++slot.progress.rows % rowsPerProgressSignal == 1)
+        Q_EMIT slotChanged(slot.n);
+}
+
 void StockFetch::received(Slot &slot, int step, PgResult result)
 {
     if (step == Own || step == Others) {
-        slot.progress.rows += result.rowCount();
-        slot.results[step == Own ? 0 : 1] = std::move(result);
+        const StockQuery kind = step == Own ? StockQuery::Own : StockQuery::Others;
+        slot.ends[indexOf(kind)] = result.withoutRows();
+        // Without rows its fields are bound here, or fail to be, as opening it would.
+        if (slot.rows[indexOf(kind)] == 0)
+            openOn(slot, kind, std::move(result));
         Q_EMIT slotChanged(slot.n);
     } else if (step == Commit) {
         setState(slot, SlotState::Done);
@@ -183,19 +255,28 @@ void StockFetch::cancel()
     }
 }
 
-void StockFetch::openStock(int n, StockQuery kind)
+std::optional<StockFailure> StockFetch::firstFailure() const
 {
-    Slot &slot = slotOf(n);
-    PgQuery &stock = query(kind);
-    stock.close();
-    stock.setConnection(m_dataModule.connection(n));
-    const TMainTable &settings = m_dataModule.MainTables[n];
-    if (slot.failure && slot.failedAt == kind)
-        throw failureInSlot(*slot.failure, n, settings);
-    try {
-        stock.openWithResult(std::move(slot.results[kind == StockQuery::Own ? 0 : 1]));
-    } catch (const Error &failure) {
-        throw failureInSlot(failure, n, settings);
+    for (const std::unique_ptr<Slot> &slot : m_state) {
+        if (!slot->failure)
+            continue;
+        return StockFailure{slot->n, slot->failedAt,
+                            slot->writerFailed ? *slot->failure
+                                               : failureInSlot(*slot->failure, slot->n,
+                                                               m_dataModule.MainTables[slot->n])};
+    }
+    return std::nullopt;
+}
+
+void StockFetch::leaveQueriesOnLastSlot()
+{
+    if (m_state.empty())
+        return;
+    Slot &last = *m_state.back();
+    for (const StockQuery kind : {StockQuery::Own, StockQuery::Others}) {
+        PgQuery &stock = query(kind);
+        stock.setConnection(m_dataModule.connection(last.n));
+        stock.openWithResult(last.ends[indexOf(kind)].withoutRows());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "data/Error.h"
 #include "report/output/SaveFileCommit.h"
 #include "report/summary/CNumericLocale.h"
+#include "report/summary/DatabaseBreakdown.h"
 #include "report/summary/RowSource.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@ constexpr lxw_col_t unitColumn = 1;
 constexpr lxw_col_t quantityColumn = 2;
 constexpr lxw_col_t valueColumn = 3;
 constexpr lxw_color_t bandGrey = 0xE4E4E4;
+constexpr uint8_t a4Paper = 9;
 // Excel writes the reader's own group separator in place of the comma.
 constexpr const char *wholeNumberFormat = "#,##0";
 
@@ -45,6 +47,7 @@ struct SheetFormats
     lxw_format *subtitle;
     lxw_format *header;
     lxw_format *headerNumber;
+    lxw_format *headerWrapped;
     lxw_format *number;
     lxw_format *band;
     lxw_format *bandCaption;
@@ -76,6 +79,11 @@ SheetFormats addFormats(lxw_workbook *workbook)
     f.headerNumber = workbook_add_format(workbook);
     format_set_bottom(f.headerNumber, LXW_BORDER_THIN);
     format_set_align(f.headerNumber, LXW_ALIGN_RIGHT);
+    f.headerWrapped = workbook_add_format(workbook);
+    format_set_bottom(f.headerWrapped, LXW_BORDER_THIN);
+    format_set_align(f.headerWrapped, LXW_ALIGN_RIGHT);
+    format_set_align(f.headerWrapped, LXW_ALIGN_VERTICAL_BOTTOM);
+    format_set_text_wrap(f.headerWrapped);
     f.number = workbook_add_format(workbook);
     format_set_num_format(f.number, wholeNumberFormat);
     f.band = bandFormat(workbook);
@@ -89,18 +97,57 @@ SheetFormats addFormats(lxw_workbook *workbook)
     return f;
 }
 
-// Lays the summary out on one worksheet, row by row from the top.
-class SummarySheet
+// Writes cells of one worksheet, row by row from the top; its failures name the file.
+class SheetWriter
 {
-public:
-    SummarySheet(lxw_workbook *workbook, const QString &path)
-        : m_sheet(workbook_add_worksheet(workbook, "Vetrana"))
-        , m_formats(addFormats(workbook))
+protected:
+    SheetWriter(lxw_workbook *workbook, const char *name, const SheetFormats &formats,
+                const QString &path)
+        : m_sheet(workbook_add_worksheet(workbook, name))
+        , m_formats(formats)
         , m_path(path)
     {
         if (!m_sheet)
             throw xlsxError(m_path,
                             QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
+    }
+
+    void fillBand(lxw_col_t lastColumn)
+    {
+        for (lxw_col_t column = 0; column <= lastColumn; ++column)
+            check(worksheet_write_blank(m_sheet, m_row, column, m_formats.band));
+    }
+
+    void text(lxw_col_t column, const QString &value, lxw_format *format)
+    {
+        check(worksheet_write_string(m_sheet, m_row, column, value.toUtf8().constData(), format));
+    }
+
+    void number(lxw_col_t column, std::optional<double> value, lxw_format *format)
+    {
+        if (value)
+            check(worksheet_write_number(m_sheet, m_row, column, *value, format));
+    }
+
+    void check(lxw_error result) const
+    {
+        if (result != LXW_NO_ERROR)
+            throw xlsxError(m_path, QString::fromUtf8(lxw_strerror(result)));
+    }
+
+    lxw_worksheet *m_sheet;
+    const SheetFormats &m_formats;
+    QString m_path;
+    lxw_row_t m_row = 0;
+};
+
+// Lays the summary out on the first worksheet.
+class SummarySheet : SheetWriter
+{
+public:
+    SummarySheet(lxw_workbook *workbook, const SheetFormats &formats, const QString &path)
+        : SheetWriter(workbook, "Vetrana", formats, path)
+    {
         setUpPage();
     }
 
@@ -126,7 +173,7 @@ public:
 
     void writeGroupCaption(const QString &caption)
     {
-        fillBand();
+        fillBand(valueColumn);
         text(nameColumn, caption, m_formats.bandCaption);
         ++m_row;
     }
@@ -143,14 +190,14 @@ public:
 
     void writeSubtotal(double value)
     {
-        fillBand();
+        fillBand(valueColumn);
         number(valueColumn, value, m_formats.bandNumber);
         ++m_row;
     }
 
     void writeGrandTotal(double value)
     {
-        fillBand();
+        fillBand(valueColumn);
         text(quantityColumn, QStringLiteral("Végösszesen:"), m_formats.bandTotalLabel);
         number(valueColumn, value, m_formats.bandNumber);
         ++m_row;
@@ -159,7 +206,6 @@ public:
 private:
     void setUpPage()
     {
-        constexpr uint8_t a4Paper = 9;
         worksheet_set_paper(m_sheet, a4Paper);
         worksheet_set_portrait(m_sheet);
         worksheet_fit_to_pages(m_sheet, 1, 0);
@@ -176,34 +222,74 @@ private:
         ++m_row;
     }
 
-    void fillBand()
-    {
-        for (lxw_col_t column = nameColumn; column <= valueColumn; ++column)
-            check(worksheet_write_blank(m_sheet, m_row, column, m_formats.band));
-    }
-
-    void text(lxw_col_t column, const QString &value, lxw_format *format)
-    {
-        check(worksheet_write_string(m_sheet, m_row, column, value.toUtf8().constData(), format));
-    }
-
-    void number(lxw_col_t column, std::optional<double> value, lxw_format *format)
-    {
-        if (value)
-            check(worksheet_write_number(m_sheet, m_row, column, *value, format));
-    }
-
-    void check(lxw_error result) const
-    {
-        if (result != LXW_NO_ERROR)
-            throw xlsxError(m_path, QString::fromUtf8(lxw_strerror(result)));
-    }
-
-    lxw_worksheet *m_sheet;
-    SheetFormats m_formats;
-    QString m_path;
-    lxw_row_t m_row = 0;
     lxw_row_t m_headerRow = 0;
+};
+
+// The second worksheet: the breakdown by database under one header row, which stays in view
+// with the names beside it. Per database a quantity and a value column, then the report's.
+class BreakdownSheet : SheetWriter
+{
+public:
+    BreakdownSheet(lxw_workbook *workbook, const SheetFormats &formats, const QString &path)
+        : SheetWriter(workbook, "Adatbázisonként", formats, path)
+    {
+    }
+
+    void write(const DatabaseBreakdown &breakdown)
+    {
+        const QStringList header = breakdownHeader(breakdown);
+        m_lastColumn = lxw_col_t(header.size() - 1);
+        setUpPage();
+        for (lxw_col_t column = 0; column <= m_lastColumn; ++column)
+            text(column, header[column],
+                 column < firstAmountColumn ? m_formats.header : m_formats.headerWrapped);
+        ++m_row;
+        for (const BreakdownLine &line : breakdown.lines)
+            writeLine(line);
+    }
+
+private:
+    static constexpr lxw_col_t firstAmountColumn = 2;
+
+    void setUpPage()
+    {
+        worksheet_set_paper(m_sheet, a4Paper);
+        worksheet_set_landscape(m_sheet);
+        worksheet_fit_to_pages(m_sheet, 1, 0);
+        check(worksheet_set_column(m_sheet, nameColumn, nameColumn, 70, nullptr));
+        check(worksheet_set_column(m_sheet, unitColumn, unitColumn, 8, nullptr));
+        check(worksheet_set_column(m_sheet, firstAmountColumn, m_lastColumn, 18, nullptr));
+        // The databases' headings are long: three lines of the wrapped header.
+        check(worksheet_set_row(m_sheet, 0, 45, nullptr));
+        worksheet_freeze_panes(m_sheet, 1, 1);
+        check(worksheet_repeat_rows(m_sheet, 0, 0));
+    }
+
+    void writeLine(const BreakdownLine &line)
+    {
+        using Kind = BreakdownLine::Kind;
+        const bool band = line.kind != Kind::Item;
+        if (band)
+            fillBand(m_lastColumn);
+        text(nameColumn, line.name, band ? m_formats.bandCaption : nullptr);
+        if (line.kind == Kind::GroupCaption) {
+            ++m_row;
+            return;
+        }
+        if (!band)
+            text(unitColumn, line.mee, nullptr);
+        lxw_format *numberFormat = band ? m_formats.bandNumber : m_formats.number;
+        lxw_col_t column = firstAmountColumn;
+        for (const BreakdownAmount &amount : line.slots) {
+            number(column++, amount.quantity, numberFormat);
+            number(column++, amount.value, numberFormat);
+        }
+        number(column++, line.total.quantity, numberFormat);
+        number(column, line.total.value, numberFormat);
+        ++m_row;
+    }
+
+    lxw_col_t m_lastColumn = 0;
 };
 
 // Groups follow the ownership mark; each group's subtotal and the grand total add the unrounded
@@ -252,7 +338,8 @@ void saveInPlace(const QByteArray &bytes, const QString &path)
 
 } // namespace
 
-void writeXlsx(RowSource &rows, QDate settlementDate, const QString &path)
+void writeXlsx(RowSource &rows, QDate settlementDate, const QString &path,
+               const DatabaseBreakdown *breakdown)
 {
     // The library writes numbers, column widths and margins into the XML with printf, which
     // would put the user's decimal comma there; the file format wants a point.
@@ -269,10 +356,13 @@ void writeXlsx(RowSource &rows, QDate settlementDate, const QString &path)
     if (!workbook)
         throw xlsxError(path, QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
 
-    SummarySheet sheet(workbook.get(), path);
+    const SheetFormats formats = addFormats(workbook.get());
+    SummarySheet sheet(workbook.get(), formats, path);
     sheet.writeTitle(settlementDate);
     sheet.writeColumnHeader();
     writeRows(rows, sheet);
+    if (breakdown)
+        BreakdownSheet(workbook.get(), formats, path).write(*breakdown);
 
     if (const lxw_error closed = workbook_close(workbook.release()); closed != LXW_NO_ERROR)
         throw xlsxError(path, QString::fromUtf8(lxw_strerror(closed)));

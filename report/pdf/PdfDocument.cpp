@@ -1,5 +1,7 @@
 #include "report/pdf/PdfDocument.h"
 
+#include "data/Error.h"
+
 #include <QIODevice>
 
 #include <new>
@@ -81,6 +83,7 @@ void PdfDocument::writeDeflatedStream(int number, std::string_view dictionary,
 
 bool PdfDocument::finish(int catalog, int info)
 {
+    refuseUnwrittenObjects();
     const std::int64_t xref = m_written + static_cast<std::int64_t>(m_buffer.size());
     m_buffer << "xref\n0 ";
     m_buffer.appendInt(static_cast<std::int64_t>(m_offsets.size())) << "\n0000000000 65535 f \n";
@@ -98,6 +101,17 @@ bool PdfDocument::finish(int catalog, int info)
     m_buffer.appendInt(xref) << "\n%%EOF\n";
     flush();
     return m_complete;
+}
+
+// An object reserved and never written has no offset for its cross-reference entry: the table
+// would be broken for every reader.
+void PdfDocument::refuseUnwrittenObjects() const
+{
+    for (std::size_t i = 1; i < m_offsets.size(); ++i) {
+        if (m_offsets[i] < 0)
+            throw Error(QStringLiteral("A PDF-fájl hiányos lenne: a(z) %1. objektuma nincs megírva")
+                            .arg(i));
+    }
 }
 
 void PdfDocument::flushIfFull()

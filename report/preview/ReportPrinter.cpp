@@ -6,6 +6,7 @@
 #include "report/preview/PreviewWindow.h"
 #include "report/preview/PrintSink.h"
 #include "report/preview/ProductionDriver.h"
+#include "report/summary/DatabaseBreakdown.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -125,15 +126,20 @@ void ReportPrinter::useOrientationOfSettings()
 }
 
 void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
-                            QDate settlementDate)
+                            QDate settlementDate, BreakdownSource breakdown)
 {
     if (m_producing)
         return;
     useOrientationOfSettings();
     PreviewWindow window(m_template.page().sheetMm, m_reportError);
     if (settlementDate.isValid()) {
-        window.setWorkbookExport([&rows, settlementDate](const QString &path) {
-            writeXlsx(rows, settlementDate, path);
+        window.setWorkbookExport([&rows, settlementDate, breakdown](const QString &path) {
+            if (!breakdown) {
+                writeXlsx(rows, settlementDate, path);
+                return;
+            }
+            const DatabaseBreakdown byDatabase = breakdown();
+            writeXlsx(rows, settlementDate, path, &byDatabase);
         });
         window.setSuggestedFileName(QStringLiteral("zaras-")
                                     + settlementDate.toString(Qt::ISODate));

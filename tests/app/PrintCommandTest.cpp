@@ -14,6 +14,7 @@
 #include "tests/support/DefaultLocale.h"
 #include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/PgServer.h"
+#include "tests/support/SpreadsheetReader.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
 
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -230,6 +232,52 @@ TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)
             EXPECT_TRUE(closer.texts.contains(c.quantity)) << when << " " << texts.toStdString();
         }
     }
+}
+
+TEST_F(PrintCommandTest, TheWorkbookSavedFromThePreviewSplitsTheRowsByDatabase)
+{
+    test::PgServer &server = test::PgServer::instance();
+    server.createDatabase("app_breakdown");
+    server.loadSchema("app_breakdown");
+    server.exec("app_breakdown", R"(
+        INSERT INTO mennyisegi_egyseg VALUES (1, 'db');
+        INSERT INTO tetel (kod, lang_0000040e, sor2, sor3, sor4, mennyisegi_egyseg, tetel_tipus)
+            VALUES (1, 'Műanyag rekesz', 'kék', '', '', 1, 6);
+        INSERT INTO raktar_nevek VALUES (10, 'Saját göngyöleg', 1);
+        INSERT INTO raktar_mozgas_fej VALUES (1, '2026-01-10');
+        INSERT INTO raktar_mozgas (kod, tetel_kod, mennyiseg, netto_osszeg_huf, cel_raktar_kod,
+                                   forras_raktar_kod, fej_kod, csak_fobizonylat_tetel)
+            VALUES (1, 1, 40, 100000.5, 10, 0, 1, 0);
+    )");
+    test::MessageBoxCatcher boxes;
+    startWith(settingsFor("app_breakdown"));
+    const QString path = executableFolder.file("zaras.xlsx");
+    QTimer saveThenClose;
+    QObject::connect(&saveThenClose, &QTimer::timeout, &window, [&] {
+        PreviewWindow *preview = window.QuickRep1->previewWindow();
+        if (!preview || preview->producing())
+            return;
+        saveThenClose.stop();
+        preview->savePagesTo(path, PreviewWindow::SaveFormat::Workbook);
+        preview->close();
+    });
+    saveThenClose.start(0);
+    window.Nyomtatas->trigger();
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    const QJsonObject cells
+        = test::readWithSpreadsheetReader(path, QStringLiteral("Adatbázisonként"))["cells"]
+              .toObject();
+    const auto value = [&](const char *reference) -> QJsonValue {
+        return cells[QLatin1String(reference)].toObject()["value"];
+    };
+    EXPECT_EQ(value("C1").toString(),
+              QStringLiteral("DataBase1 (%1 / app_breakdown): Készlet").arg(server.host()));
+    EXPECT_EQ(value("A3").toString(), QStringLiteral("Műanyag rekesz kék  "));
+    EXPECT_EQ(value("C3").toDouble(), 40);
+    EXPECT_EQ(value("D3").toDouble(), 100000.5);
+    EXPECT_EQ(value("F3").toDouble(), 100000.5);
+    EXPECT_EQ(value("F5").toDouble(), 100000.5);
 }
 
 TEST_F(PrintCommandTest, ALaterProductionNamesTheDateTheRowsWereReadFor)

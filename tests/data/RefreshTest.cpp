@@ -76,11 +76,17 @@ INSERT INTO raktar_mozgas_fej VALUES (2, '2024-01-20');
 INSERT INTO raktar_mozgas VALUES (3, 3, 10, 5, 0, 0, 0, 5, 1, 2, 1250.05, 6250.25, 0);
 )";
 
+// Two own items in A: its sor4-long crates also stand in the own warehouse.
+const char *const cratesOwnedByA = R"(
+INSERT INTO raktar_mozgas VALUES (3, 3, 11, 2, 200, 0, 0, 1, 0, 1, 0, 0, 0);
+)";
+
 const QString databaseA = QStringLiteral("refresh_a");
 const QString databaseB = QStringLiteral("refresh_b");
 const QString bareDatabase = QStringLiteral("refresh_bare");
 const QString type5FailsDatabase = QStringLiteral("refresh_type5_fails");
 const QString snapshotDatabase = QStringLiteral("refresh_snapshot");
+const QString twoOwnItemsDatabase = QStringLiteral("refresh_two_own_items");
 
 struct ScratchRow
 {
@@ -128,12 +134,14 @@ protected:
         for (const auto &[name, ledger] : {std::pair{databaseA, ledgerA},
                                            {databaseB, ledgerB},
                                            {type5FailsDatabase, ledgerB},
-                                           {snapshotDatabase, ledgerA}}) {
+                                           {snapshotDatabase, ledgerA},
+                                           {twoOwnItemsDatabase, ledgerA}}) {
             server.createDatabase(name);
             server.loadSchema(name);
             server.exec(name, QString::fromUtf8(ledger));
         }
         server.exec(type5FailsDatabase, QString::fromUtf8(failingForType5));
+        server.exec(twoOwnItemsDatabase, QString::fromUtf8(cratesOwnedByA));
         server.createDatabase(bareDatabase);
     }
 
@@ -209,6 +217,26 @@ TEST_F(RefreshTest, TheSameItemFromTwoDatabasesGivesTwoRowsInSlotOrder)
     EXPECT_EQ(othersStock.connection(), dataModule.connection(2));
 }
 
+// Each row keeps the slot of its database, for the breakdown by database; the slots between
+// configured ones count as they are numbered.
+TEST_F(RefreshTest, EachRowKeepsTheSlotItWasReadFrom)
+{
+    configure(2, databaseA);
+    configure(5, databaseB);
+    refresh();
+    LocalQuery query;
+    query.setDatabase(&database);
+    query.setSql({"select nev, sajat, adatbazis from vetrana order by rowid"});
+    query.open();
+    std::vector<std::tuple<QString, int, int>> slots;
+    for (; !query.eof(); query.next())
+        slots.emplace_back(query.asString("nev"), query.asInteger("sajat"),
+                           query.asInteger("adatbazis"));
+    EXPECT_EQ(slots,
+              (std::vector<std::tuple<QString, int, int>>{
+                  {"EUR raklap", 1, 2}, {"Sörösrekesz", -1, 2}, {"EUR raklap", 1, 5}}));
+}
+
 TEST_F(RefreshTest, RowsNeverAccumulateFromOneRefreshToTheNext)
 {
     configure(2, databaseA);
@@ -268,6 +296,38 @@ TEST_F(RefreshTest, AnUnreachableSlotFailsTheRefreshAndTheNextRefreshStartsClean
     EXPECT_EQ(rows(), std::vector{palletsOfB});
 }
 
+// A statement may send as many rows as the limit and no more; the rows of the slot that sent
+// too many are not kept, those before it are.
+TEST_F(RefreshTest, AStatementWithMoreRowsThanTheLimitFailsItsSlot)
+{
+    configure(1, databaseB);
+    configure(2, twoOwnItemsDatabase);
+    const struct
+    {
+        qint64 limit;
+        const char *failure;
+    } cases[] = {
+        {2, ""},
+        {1,
+         "ZQuery1: az adatbázis több mint 1 sort küldött, ennél többet egy lekérdezés nem "
+         "adhat.\nAdatbázis: DataBase2 ("},
+    };
+    for (const auto &c : cases) {
+        StockFetch fetch(dataModule, ownStock, othersStock);
+        fetch.setRowLimit(c.limit);
+        QString failure;
+        try {
+            refreshScratchTable(table, fetch);
+        } catch (const Error &e) {
+            failure = e.message();
+        }
+        const QString expected = QString::fromUtf8(c.failure);
+        EXPECT_EQ(failure.left(expected.size()), expected) << c.limit;
+        EXPECT_EQ(failure.isEmpty(), expected.isEmpty()) << c.limit;
+        EXPECT_EQ(rows().size(), failure.isEmpty() ? 4u : 1u) << c.limit;
+    }
+}
+
 // What a slot of an equivalence case reads, and where it fails if it does.
 enum class SlotSetup { LedgerA, LedgerB, FailsOwn, FailsOthers, Refused, NoDriver };
 
@@ -282,6 +342,7 @@ struct Outcome
 {
     std::vector<ScratchRow> rows;
     QString failure;
+    QString cause;
 };
 
 class RefreshEquivalenceTest : public RefreshTest,
@@ -351,6 +412,7 @@ protected:
             run();
         } catch (const Error &e) {
             outcome.failure = e.message();
+            outcome.cause = e.cause();
         }
         outcome.rows = rows();
         return outcome;
@@ -369,8 +431,9 @@ TEST_P(RefreshEquivalenceTest, AskingAllAtOnceEndsAsAskingInTurn)
         EXPECT_EQ(atOnce.failure, QString());
         return;
     }
-    // The same message, and the slot that failed first named on a line below it.
-    EXPECT_EQ(atOnce.failure.section(u'\n', 0, -2), errorBoxText(inTurn.failure));
+    // The same message and cause, and the slot that failed first named on a line below them.
+    const QString causeLine = inTurn.cause.isEmpty() ? QString() : u'\n' + inTurn.cause;
+    EXPECT_EQ(atOnce.failure.section(u'\n', 0, -2), errorBoxText(inTurn.failure) + causeLine);
     int failing = 0;
     for (const auto &[n, setup] : GetParam().slots) {
         if (setup != SlotSetup::LedgerA && setup != SlotSetup::LedgerB) {

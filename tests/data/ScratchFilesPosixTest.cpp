@@ -48,7 +48,7 @@ TEST_F(ScratchFilesTest, PreparingDeletesWhatAnEarlierRunLeftAndCreatesTheEmptyT
     EXPECT_EQ(copy.query.recordCount(), 0);
     EXPECT_EQ(copy.query.fieldNames(),
               (QStringList{"sajat", "kod", "nev", "sor2", "sor3", "sor4", "keszlet",
-                           "keszlet_ertek", "mee"}));
+                           "keszlet_ertek", "mee", "adatbazis"}));
 }
 
 TEST_F(ScratchFilesTest, TheLockHoldsAgainstAnotherProcessWhileTheDatabaseIsOpen)
