@@ -236,6 +236,10 @@ TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)
 
 TEST_F(PrintCommandTest, TheWorkbookSavedFromThePreviewSplitsTheRowsByDatabase)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the workbook is read back by Python's openpyxl, a Linux program here; the "
+                    "Linux run checks this";
+#endif
     test::PgServer &server = test::PgServer::instance();
     server.createDatabase("app_breakdown");
     server.loadSchema("app_breakdown");
