@@ -249,7 +249,7 @@ void TMainForm::NyomtatasExecute()
     m_run->openSummary();
     QuickRep1->preview(
         *Query_ossz, [this](ReportTemplate &report) { QuickRep1BeforePrint(report); },
-        m_run->settlementDate(), [this] { return m_run->databaseBreakdown(); });
+        m_run->settlementDate(), [this] { return m_run->databaseBreakdown(); }, WinDir);
 }
 
 void TMainForm::FrissitExecute()

@@ -22,6 +22,7 @@
 #include "report/pages/PageFile.h"
 #include "report/pages/StoringSink.h"
 #include "report/pdf/PdfExport.h"
+#include "report/summary/NonFiniteValues.h"
 #include "report/summary/SummaryQuery.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,7 @@ private:
     void requireADatabase() const;
     void prepareScratchFolder();
     void refresh();
+    void warnAboutNonFiniteValues();
     void writeOutputs();
     // Writes through write(), under path's own bytes even where they are no UTF-8.
     void writeFile(const QString &path, const std::function<void(const QString &)> &write);
@@ -143,6 +145,7 @@ int ReportJob::exec()
         refresh();
         InterruptSignals::throwIfReceived();
         m_run.openSummary();
+        warnAboutNonFiniteValues();
         writeOutputs();
     } catch (const std::exception &error) {
         m_console.message(errorBoxText(errorMessage(error)));
@@ -292,6 +295,16 @@ Error ReportJob::timeLimitPassed(const QStringList &waitedFor) const
                      .arg(waitedFor.join(QStringLiteral(", "))));
 }
 
+// The report prints such a value blank, and its totals too: run unattended, that must not pass
+// in silence.
+void ReportJob::warnAboutNonFiniteValues()
+{
+    for (const NonFiniteValue &value : nonFiniteValues(*m_run.Query_ossz))
+        m_console.message(QStringLiteral("Figyelmeztetés: nem véges szám, a cella és az "
+                                         "összegek üresek: %1")
+                              .arg(describe(value)));
+}
+
 PageStore ReportJob::producePages()
 {
     ReportTemplate report(Orientation::Portrait);
@@ -347,7 +360,7 @@ void ReportJob::writeOutputTo(const QString &path)
     case OutputKind::Xlsx: {
         m_console.progress(QStringLiteral("Munkafüzet írása..."));
         const DatabaseBreakdown breakdown = m_run.databaseBreakdown();
-        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path, &breakdown);
+        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path, m_scratch->path(), &breakdown);
         break;
     }
     }

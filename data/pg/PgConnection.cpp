@@ -213,7 +213,7 @@ void PgConnection::noteOpeningState()
     m_opened.addressFound = m_opened.addressFound || *PQhostaddr(opening) != '\0';
     // An error sent in answer to the first message, or to the password, is the server's last
     // word before it closes the connection: its code can be read before libpq takes it.
-    if (status == CONNECTION_AWAITING_RESPONSE && !m_opened.encrypted) {
+    if (status == CONNECTION_AWAITING_RESPONSE && !PQsslInUse(opening) && !PQgssEncInUse(opening)) {
         char arrived[512];
         const int size = peekAtSocket(PQsocket(opening), arrived, int(sizeof arrived));
         if (const QByteArray code = sqlStateOfErrorResponse(QByteArrayView(arrived, size));

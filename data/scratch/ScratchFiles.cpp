@@ -98,7 +98,13 @@ QStringList scratchFileNames()
             data,
             data + QStringLiteral("-journal"),
             data + QStringLiteral("-wal"),
-            data + QStringLiteral("-shm")};
+            data + QStringLiteral("-shm"),
+            workbookScratchFileName()};
+}
+
+QString workbookScratchFileName()
+{
+    return QStringLiteral("vetrana.xlsx");
 }
 
 void prepareScratchFiles(const QString &folder, LocalDatabase &database, LocalTable &table)

@@ -18,8 +18,10 @@ QString scratchFolder();
 QString privateFolderIn(const QString &base);
 
 // The files deleted at show and at close, in this order: the engine's lock files, the
-// scratch table's data file and SQLite's side files of it.
+// scratch table's data file and SQLite's side files of it, and the workbook being built.
 QStringList scratchFileNames();
+// Where a workbook is built before it is saved at its place.
+QString workbookScratchFileName();
 
 // The first step of the main window's show handler: (re)opens the database on the folder
 // and creates the empty, closed scratch table there, after deleting what an earlier run

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
@@ -86,11 +85,8 @@ QByteArray breakdownCsv(const DatabaseBreakdown &breakdown)
 void writeBreakdownCsv(const DatabaseBreakdown &breakdown, const QString &path)
 {
     const QByteArray bytes = breakdownCsv(breakdown);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw csvError(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !commitWholeFile(file))
-        throw csvError(path, file.errorString());
+    if (QString reason; !saveWholeFile(path, bytes, reason))
+        throw csvError(path, reason);
 }
 
 } // namespace vetrana

@@ -1,20 +1,21 @@
 #include "report/output/XlsxExport.h"
 
 #include "data/Error.h"
+#include "data/scratch/ScratchFiles.h"
 #include "report/output/SaveFileCommit.h"
+#include "report/output/WorkbookCells.h"
 #include "report/summary/CNumericLocale.h"
 #include "report/summary/DatabaseBreakdown.h"
 #include "report/summary/RowSource.h"
+#include "report/summary/SummaryQuery.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
-#include <xlsxwriter.h>
 
 namespace vetrana {
 
@@ -120,13 +121,12 @@ protected:
 
     void text(lxw_col_t column, const QString &value, lxw_format *format)
     {
-        check(worksheet_write_string(m_sheet, m_row, column, value.toUtf8().constData(), format));
+        check(writeTextCell(m_sheet, m_row, column, value, format));
     }
 
     void number(lxw_col_t column, std::optional<double> value, lxw_format *format)
     {
-        if (value)
-            check(worksheet_write_number(m_sheet, m_row, column, *value, format));
+        check(writeNumberCell(m_sheet, m_row, column, value, format));
     }
 
     void check(lxw_error result) const
@@ -218,7 +218,7 @@ private:
     void mergedLine(const QString &line, lxw_format *format)
     {
         check(worksheet_merge_range(m_sheet, m_row, nameColumn, m_row, valueColumn,
-                                    line.toUtf8().constData(), format));
+                                    workbookText(line).constData(), format));
         ++m_row;
     }
 
@@ -293,7 +293,8 @@ private:
 };
 
 // Groups follow the ownership mark; each group's subtotal and the grand total add the unrounded
-// values, a missing one counting as zero.
+// values, a missing one counting as zero. An infinite value or one that is not a number leaves
+// its totals empty, as the report prints them.
 void writeRows(RowSource &rows, SummarySheet &sheet)
 {
     double grandTotal = 0;
@@ -304,9 +305,10 @@ void writeRows(RowSource &rows, SummarySheet &sheet)
         sheet.writeGroupCaption(rows.displayText(QStringLiteral("sajat_text")));
         while (!rows.eof() && rows.intValue(QStringLiteral("sajat")) == ownership) {
             const std::optional<double> value = rows.floatValue(QStringLiteral("keszlet_ertek"));
-            sheet.writeDetail(rows.displayText(QStringLiteral("nev_teljes")),
-                              rows.displayText(QStringLiteral("mee")),
-                              rows.floatValue(QStringLiteral("keszlet")), value);
+            sheet.writeDetail(
+                fullNameWithoutTrailingBlanks(rows.displayText(QStringLiteral("nev_teljes"))),
+                rows.displayText(QStringLiteral("mee")), rows.floatValue(QStringLiteral("keszlet")),
+                value);
             subtotal += value.value_or(0);
             grandTotal += value.value_or(0);
             rows.next();
@@ -317,44 +319,70 @@ void writeRows(RowSource &rows, SummarySheet &sheet)
     sheet.writeGrandTotal(grandTotal);
 }
 
-QByteArray readAll(const QString &fileName, const QString &path)
+QByteArray readAll(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw xlsxError(path, file.errorString());
-    return file.readAll();
+        throw xlsxError(fileName, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw xlsxError(fileName, file.errorString());
+    return bytes;
 }
 
-// The library writes only to a named file, so the workbook is made in a private folder first and
-// then saved at its place in one step.
+// The library writes only to a named file, so the workbook is made in the scratch folder first
+// and then saved at its place in one step.
 void saveInPlace(const QByteArray &bytes, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw xlsxError(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !commitWholeFile(file))
-        throw xlsxError(path, file.errorString());
+    if (QString reason; !saveWholeFile(path, bytes, reason))
+        throw xlsxError(path, reason);
+}
+
+// The workbook's file in the scratch folder, removed however the export ends.
+class ScratchWorkbook
+{
+public:
+    explicit ScratchWorkbook(const QString &scratchFolder)
+        : m_path(QDir(scratchFolder).filePath(workbookScratchFileName()))
+    {
+        QFile::remove(m_path);
+    }
+    ~ScratchWorkbook() { QFile::remove(m_path); }
+    ScratchWorkbook(const ScratchWorkbook &) = delete;
+    ScratchWorkbook &operator=(const ScratchWorkbook &) = delete;
+
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// The library says only which step failed; the system's reason is in errno, which its failed
+// file call left there.
+QString libraryReason(lxw_error result, int error)
+{
+    if (error != 0)
+        return qt_error_string(error);
+    return QString::fromUtf8(lxw_strerror(result));
 }
 
 } // namespace
 
 void writeXlsx(RowSource &rows, QDate settlementDate, const QString &path,
-               const DatabaseBreakdown *breakdown)
+               const QString &scratchFolder, const DatabaseBreakdown *breakdown)
 {
     // The library writes numbers, column widths and margins into the XML with printf, which
     // would put the user's decimal comma there; the file format wants a point.
     const CNumericLocale pointBeforeDecimals;
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw xlsxError(path, scratch.errorString());
-    const QString scratchFile = scratch.filePath(QStringLiteral("summary.xlsx"));
-    const QByteArray scratchName = QFile::encodeName(scratchFile);
-    const QByteArray tmpdir = QFile::encodeName(scratch.path());
+    const ScratchWorkbook scratch(scratchFolder);
+    const QByteArray scratchName = QFile::encodeName(scratch.path());
+    QByteArray tmpdir = QFile::encodeName(scratchFolder);
     lxw_workbook_options options{};
-    options.tmpdir = const_cast<char *>(tmpdir.constData());
+    options.tmpdir = tmpdir.data();
+    errno = 0;
     WorkbookPtr workbook(workbook_new_opt(scratchName.constData(), &options));
     if (!workbook)
-        throw xlsxError(path, QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
+        throw xlsxError(scratch.path(), libraryReason(LXW_ERROR_MEMORY_MALLOC_FAILED, errno));
 
     const SheetFormats formats = addFormats(workbook.get());
     SummarySheet sheet(workbook.get(), formats, path);
@@ -364,9 +392,10 @@ void writeXlsx(RowSource &rows, QDate settlementDate, const QString &path,
     if (breakdown)
         BreakdownSheet(workbook.get(), formats, path).write(*breakdown);
 
+    errno = 0;
     if (const lxw_error closed = workbook_close(workbook.release()); closed != LXW_NO_ERROR)
-        throw xlsxError(path, QString::fromUtf8(lxw_strerror(closed)));
-    saveInPlace(readAll(scratchFile, path), path);
+        throw xlsxError(scratch.path(), libraryReason(closed, errno));
+    saveInPlace(readAll(scratch.path()), path);
 }
 
 } // namespace vetrana

@@ -13,9 +13,12 @@ class RowSource;
 // value subtotal, and the grand total. With a breakdown, a second sheet "Adatbázisonként" holds
 // it: a frozen header row and name column, a line per breakdown line. Quantities and values are
 // numbers with a whole-number cell format.
-// The file at path is replaced only once the whole workbook is written; a failure throws
-// vetrana::Error and leaves whatever stood at path untouched.
+// The workbook is built in scratchFolder, a folder of the run's own, as its file
+// workbookScratchFileName(), which is removed again however the export ends. The file at path
+// is replaced only once the whole workbook is written; a failure throws vetrana::Error naming
+// the file that could not be written, with the system's reason, and leaves whatever stood at
+// path untouched.
 void writeXlsx(RowSource &rows, QDate settlementDate, const QString &path,
-               const DatabaseBreakdown *breakdown = nullptr);
+               const QString &scratchFolder, const DatabaseBreakdown *breakdown = nullptr);
 
 } // namespace vetrana

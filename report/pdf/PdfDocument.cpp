@@ -1,6 +1,7 @@
 #include "report/pdf/PdfDocument.h"
 
 #include "data/Error.h"
+#include "report/output/SaveFileCommit.h"
 
 #include <QIODevice>
 
@@ -125,7 +126,7 @@ void PdfDocument::flush()
     // After a short write the file is discarded whole: nothing more need reach it.
     if (m_complete) {
         const auto size = static_cast<qint64>(m_buffer.size());
-        m_complete = m_out.write(m_buffer.data(), size) == size;
+        m_complete = writeWhole(m_out, m_buffer.data(), size);
     }
     m_written += static_cast<std::int64_t>(m_buffer.size());
     m_buffer.clear();

@@ -15,8 +15,8 @@ class Error;
 namespace vetrana::pdf {
 
 // A TrueType font's tables as a PDF embeds them: the metrics its font dictionaries state, and
-// a subset that keeps every glyph id (so text needs no renumbering) but only the outlines of
-// the glyphs used and of the components they are built of.
+// a subset that keeps every glyph id (so text needs no renumbering) but only the outlines and
+// metrics of the glyphs used and of the components they are built of.
 class TrueTypeFont
 {
 public:

@@ -126,21 +126,23 @@ void ReportPrinter::useOrientationOfSettings()
 }
 
 void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
-                            QDate settlementDate, BreakdownSource breakdown)
+                            QDate settlementDate, BreakdownSource breakdown,
+                            const QString &scratchFolder)
 {
     if (m_producing)
         return;
     useOrientationOfSettings();
     PreviewWindow window(m_template.page().sheetMm, m_reportError);
     if (settlementDate.isValid()) {
-        window.setWorkbookExport([&rows, settlementDate, breakdown](const QString &path) {
-            if (!breakdown) {
-                writeXlsx(rows, settlementDate, path);
-                return;
-            }
-            const DatabaseBreakdown byDatabase = breakdown();
-            writeXlsx(rows, settlementDate, path, &byDatabase);
-        });
+        window.setWorkbookExport(
+            [&rows, settlementDate, breakdown, scratchFolder](const QString &path) {
+                if (!breakdown) {
+                    writeXlsx(rows, settlementDate, path, scratchFolder);
+                    return;
+                }
+                const DatabaseBreakdown byDatabase = breakdown();
+                writeXlsx(rows, settlementDate, path, scratchFolder, &byDatabase);
+            });
         window.setSuggestedFileName(QStringLiteral("zaras-")
                                     + settlementDate.toString(Qt::ISODate));
     }

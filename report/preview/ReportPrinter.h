@@ -34,10 +34,11 @@ public:
     // Opens the preview, produces the pages into it and returns once it has been closed or
     // the application is ending; returns at once while a production runs. The rows and the
     // hook are used again by every print from this preview. A valid settlement date also
-    // offers saving the rows as a workbook, with the breakdown on its second sheet when a
-    // source of it is given.
+    // offers saving the rows as a workbook, built in the run's scratch folder, with the
+    // breakdown on its second sheet when a source of it is given.
     void preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
-                 QDate settlementDate = {}, BreakdownSource breakdown = {});
+                 QDate settlementDate = {}, BreakdownSource breakdown = {},
+                 const QString &scratchFolder = {});
 
     // The system print dialog on the printer settings; confirming stores what was chosen.
     void printerSetup();

@@ -277,7 +277,7 @@ TEST_F(PrintCommandTest, TheWorkbookSavedFromThePreviewSplitsTheRowsByDatabase)
     };
     EXPECT_EQ(value("C1").toString(),
               QStringLiteral("DataBase1 (%1 / app_breakdown): Készlet").arg(server.host()));
-    EXPECT_EQ(value("A3").toString(), QStringLiteral("Műanyag rekesz kék  "));
+    EXPECT_EQ(value("A3").toString(), QStringLiteral("Műanyag rekesz kék"));
     EXPECT_EQ(value("C3").toDouble(), 40);
     EXPECT_EQ(value("D3").toDouble(), 100000.5);
     EXPECT_EQ(value("F3").toDouble(), 100000.5);

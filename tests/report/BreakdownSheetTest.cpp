@@ -39,7 +39,7 @@ protected:
                                            {2, s("DataBase2 (ures)")},
                                            {3, s("DataBase3 (10.0.0.3 / ceg3)")}});
         path = fixture.folder.file(s("zárás.xlsx"));
-        writeXlsx(summary, QDate(2026, 11, 30), path, &breakdown);
+        writeXlsx(summary, QDate(2026, 11, 30), path, fixture.folder.path(), &breakdown);
     }
 
     test::SummaryFixture fixture;
@@ -70,7 +70,7 @@ TEST_F(BreakdownSheetTest, OpenpyxlReadsAFrozenHeaderAndNumbersInTheFirstSheetsF
         {"I1", "Készlet"},
         {"J1", "Készlet érték"},
         {"A2", "Saját göngyöleg készlet"},
-        {"A3", "EUR raklap fa  "},
+        {"A3", "EUR raklap fa"},
         {"B3", "db"},
         {"C3", nullptr, 10},
         {"D3", nullptr, 1234567.4},
@@ -111,7 +111,7 @@ TEST_F(BreakdownSheetTest, TheFirstSheetIsTheSummaryAsBefore)
 {
     const QJsonObject cells = test::readWithSpreadsheetReader(path)["cells"].toObject();
     EXPECT_EQ(cells["A4"].toObject()["value"].toString(), s("Név"));
-    EXPECT_EQ(cells["A6"].toObject()["value"].toString(), s("EUR raklap fa  "));
+    EXPECT_EQ(cells["A6"].toObject()["value"].toString(), s("EUR raklap fa"));
     EXPECT_NEAR(cells["D13"].toObject()["value"].toDouble(), 1240968.4, 1e-6);
     EXPECT_EQ(cells["C13"].toObject()["value"].toString(), s("Végösszesen:"));
 }

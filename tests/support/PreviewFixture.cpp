@@ -1,6 +1,7 @@
 #include "tests/support/PreviewFixture.h"
 
 #include "tests/support/ReportFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,7 +62,9 @@ void withFinishedPreview(ReportPrinter &report, RowSource &rows,
             window->close();
     });
     poll.start();
-    report.preview(rows, std::move(hook), settlementDate);
+    // A workbook saved from the preview is built in a scratch folder of the test's own.
+    const TempDir scratch;
+    report.preview(rows, std::move(hook), settlementDate, {}, scratch.path());
     EXPECT_TRUE(ran) << "the preview returned before its pages were produced";
 }
 

@@ -677,7 +677,7 @@ TEST_F(ReportCli, TheBreakdownByDatabaseMatchesTheReportToTheForint)
     EXPECT_EQ(csv.lines[2].mid(4), (QStringList{"", "", "3", "300,3", "15", "1234867,7"}));
     EXPECT_EQ(
         csv.lines[3],
-        (QStringList{"Őszibarack láda fűzfa  ", "db", "", "", "", "", "7", "70,07", "7", "70,07"}));
+        (QStringList{"Őszibarack láda fűzfa", "db", "", "", "", "", "7", "70,07", "7", "70,07"}));
 
     // Every line: the databases add up to the report's line, unrounded.
     for (const QStringList &line : csv.lines.mid(1)) {
