@@ -265,6 +265,7 @@ void ReportJob::refresh()
 {
     StockFetch fetch(m_dataModule, *m_run.ZQuery1, *m_run.ZQuery2);
     fetch.setRowLimit(m_arguments.rowLimit);
+    fetch.setOneConnectionPerDatabase(m_arguments.oneConnection);
     QObject::connect(&fetch, &StockFetch::slotChanged,
                      [this, &fetch] { m_console.progress(refreshLine(fetch)); });
     m_console.progress(refreshLine(fetch));

@@ -534,17 +534,24 @@ TEST_F(ReportCli, ABadDestinationFailsAtOnceNamingTheFolder)
     const struct
     {
         const char *name;
-        QString out;
+        QStringList outputs;
         QString message;
     } cases[] = {
-        {"missing folder", m_dir.file("nincs/zaras.pdf"),
+        {"missing folder",
+         {"--out", m_dir.file("nincs/zaras.pdf")},
          "A kimenet mappája nem létezik: " + m_dir.file("nincs")},
-        {"a file for a folder", file + "/zaras.pdf", "A kimenet mappája nem mappa: " + file},
-        {"a folder for the file", m_dir.file("mappa.pdf"),
+        {"a file for a folder",
+         {"--out", file + "/zaras.pdf"},
+         "A kimenet mappája nem mappa: " + file},
+        {"a folder for the file",
+         {"--out", m_dir.file("mappa.pdf")},
          "A kimenet helyén egy mappa van: " + m_dir.file("mappa.pdf")},
+        {"the breakdown's missing folder",
+         {"--out", m_dir.file("zaras.pdf"), "--breakdown", m_dir.file("nincs/bontas.csv")},
+         "A kimenet mappája nem létezik: " + m_dir.file("nincs")},
     };
     for (const auto &c : cases) {
-        const Result result = run({"--ini", unreachable, "--out", c.out});
+        const Result result = run(QStringList{"--ini", unreachable} + c.outputs);
         EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << show(result);
         EXPECT_TRUE(result.err.contains(c.message)) << c.name << "\n" << show(result);
         EXPECT_FALSE(result.err.contains("SQL Error")) << c.name << "\n" << show(result);
