@@ -5,6 +5,7 @@
 #include "report/pages/PageLimits.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRgba64>
@@ -355,12 +356,14 @@ private:
 
 Error cannotLoad(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A(z) „%1” nem tölthető be: %2").arg(path, reason));
+    return Error(QStringLiteral("A(z) „%1” nem tölthető be: %2")
+                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
 Error cannotSave(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A(z) „%1” nem menthető: %2").arg(path, reason));
+    return Error(
+        QStringLiteral("A(z) „%1” nem menthető: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace

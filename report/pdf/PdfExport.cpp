@@ -4,13 +4,16 @@
 #include "report/output/SaveFileCommit.h"
 #include "report/pdf/PdfWriter.h"
 
+#include <QDir>
+
 namespace vetrana {
 
 namespace {
 
 Error cannotWrite(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)").arg(path, reason));
+    return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)")
+                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
