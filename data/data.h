@@ -75,8 +75,9 @@ public:
     // Reads the settings, then configures the connection of each configured slot in order
     // and opens them all at once. A port text that is no integer stops the configuring there;
     // a connection that does not open leaves the later slots unconfigured and closed, those
-    // before it open. The failure of the first slot in order that failed is thrown, with the
-    // slot named on a second line when it is a connection's. Openings still under way at
+    // before it open, and it is known as soon as those before it have opened, without waiting
+    // for the later ones. The failure of the first slot in order that failed is thrown, with the
+    // slot named on its last line when it is a connection's. Openings still under way at
     // the opening deadline are cancelled: cutOffSlots() names them, and nothing is thrown
     // for them when they come first in order.
     void DataModuleCreate();

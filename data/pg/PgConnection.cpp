@@ -107,6 +107,19 @@ PgConnection::~PgConnection()
     close();
 }
 
+PgConnection *PgConnection::withSameSettings(QObject *parent) const
+{
+    auto *copy = new PgConnection(parent);
+    copy->setObjectName(objectName());
+    copy->m_protocol = m_protocol;
+    copy->m_hostName = m_hostName;
+    copy->m_port = m_port;
+    copy->m_database = m_database;
+    copy->m_user = m_user;
+    copy->m_password = m_password;
+    return copy;
+}
+
 bool PgConnection::connected() const
 {
     return m_connection && PQstatus(m_connection.get()) == CONNECTION_OK;
@@ -213,7 +226,7 @@ void PgConnection::noteOpeningState()
     m_opened.addressFound = m_opened.addressFound || *PQhostaddr(opening) != '\0';
     // An error sent in answer to the first message, or to the password, is the server's last
     // word before it closes the connection: its code can be read before libpq takes it.
-    if (status == CONNECTION_AWAITING_RESPONSE && !m_opened.encrypted) {
+    if (status == CONNECTION_AWAITING_RESPONSE && !PQsslInUse(opening) && !PQgssEncInUse(opening)) {
         char arrived[512];
         const int size = peekAtSocket(PQsocket(opening), arrived, int(sizeof arrived));
         if (const QByteArray code = sqlStateOfErrorResponse(QByteArrayView(arrived, size));

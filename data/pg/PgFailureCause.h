@@ -36,7 +36,7 @@ struct PgConnectFacts
     // The connection was encrypted (SSL or GSSAPI) when it failed or before.
     bool encrypted = false;
     // The SQLSTATE of the server's error, where it could be had.
-    QByteArray sqlState;
+    QByteArray sqlState = {};
 };
 
 PgFailureCause causeOfConnectFailure(const PgConnectFacts &facts);

@@ -4,6 +4,7 @@
 #include "data/platform/StopSignals.h"
 #include "data/platform/TextConverter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -54,7 +55,7 @@ QStringView firstCharacters(QStringView text, qsizetype count)
 Error tooLarge(const QString &path)
 {
     return Error(QStringLiteral("%1: a fájl nagyobb %2 MiB-nál, nem beállítási fájl")
-                     .arg(path)
+                     .arg(QDir::toNativeSeparators(path))
                      .arg(IniFile::MaxFileSize / (1024 * 1024)));
 }
 
@@ -67,16 +68,18 @@ IniFile IniFile::read(const QString &path)
         return {};
     // A folder, a pipe or a device is no settings file; opening a pipe would wait for a writer.
     if (!info.isFile())
-        throw Error(QStringLiteral("%1: nem közönséges fájl").arg(path));
+        throw Error(QStringLiteral("%1: nem közönséges fájl").arg(QDir::toNativeSeparators(path)));
     if (info.size() > MaxFileSize)
         throw tooLarge(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1 nem nyitható meg: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("%1 nem nyitható meg: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
     // One byte more than allowed tells a file that grew since it was looked at.
     const QByteArray bytes = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("%1 nem olvasható: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("%1 nem olvasható: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
     if (bytes.size() > MaxFileSize)
         throw tooLarge(path);
     return fromBytes(bytes);

@@ -4,6 +4,7 @@
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalQuery.h"
 #include "report/summary/RowSource.h"
+#include "report/summary/SummaryQuery.h"
 
 #include <QStringList>
 
@@ -46,10 +47,13 @@ Error changedSinceSummary()
 }
 
 // The same group's sums as the summary's, to within what a different order of adding could
-// change; anything else is a table refreshed since.
+// change (an infinite value or one that is no number the same on both sides); anything else is
+// a table refreshed since.
 bool sameSum(std::optional<double> summary, double slotSums)
 {
     const double a = summary.value_or(0);
+    if (a == slotSums || (std::isnan(a) && std::isnan(slotSums)))
+        return true;
     return std::abs(a - slotSums) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(slotSums)});
 }
 
@@ -86,12 +90,13 @@ private:
 BreakdownLine itemLine(const RowSource &summary, const LocalQuery &sums,
                        const QList<BreakdownSlot> &slots)
 {
-    BreakdownLine line{BreakdownLine::Kind::Item,
-                       summary.displayText(QStringLiteral("nev_teljes")),
-                       summary.displayText(QStringLiteral("mee")),
-                       {},
-                       {summary.floatValue(QStringLiteral("keszlet")),
-                        summary.floatValue(QStringLiteral("keszlet_ertek"))}};
+    BreakdownLine line{
+        BreakdownLine::Kind::Item,
+        fullNameWithoutTrailingBlanks(summary.displayText(QStringLiteral("nev_teljes"))),
+        summary.displayText(QStringLiteral("mee")),
+        {},
+        {summary.floatValue(QStringLiteral("keszlet")),
+         summary.floatValue(QStringLiteral("keszlet_ertek"))}};
     for (const BreakdownSlot &slot : slots) {
         line.slots.push_back({optionalFloat(sums, QStringLiteral("keszlet_%1").arg(slot.n)),
                               optionalFloat(sums, QStringLiteral("keszlet_ertek_%1").arg(slot.n))});

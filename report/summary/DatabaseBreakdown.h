@@ -32,7 +32,8 @@ struct BreakdownLine
     enum class Kind { GroupCaption, Item, Subtotal, GrandTotal };
 
     Kind kind = Kind::Item;
-    // The item's full name, the group's caption, or the total's label.
+    // The item's full name (without the blanks of empty parts at its end, as the workbook writes
+    // it), the group's caption, or the total's label.
     QString name;
     QString mee;
     // One per slot of the breakdown, in its order.

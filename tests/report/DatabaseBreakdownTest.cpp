@@ -4,8 +4,11 @@
 #include "data/Error.h"
 #include "report/output/BreakdownCsv.h"
 
+#include <QFile>
+
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace vetrana {
 namespace {
@@ -90,17 +93,17 @@ TEST_F(DatabaseBreakdownTest, SplitsEachSummaryRowByDatabaseInTheReportsOrderAnd
         {
             {Kind::GroupCaption, "Saját göngyöleg készlet", {}, {}},
             {Kind::Item,
-             "EUR raklap fa  ",
+             "EUR raklap fa",
              {{10, 12500.1}, none, {5, 6000.2}},
              {15, 12500.1 + 6000.2}},
-            {Kind::Item, "Sörösrekesz   ", {none, none, {4, 400.2}}, {4, 400.2}},
+            {Kind::Item, "Sörösrekesz", {none, none, {4, 400.2}}, {4, 400.2}},
             {Kind::Subtotal,
              "Saját göngyöleg készlet összesen",
              {{{}, 12500.1}, {{}, 0}, {{}, 6400.4}},
              {{}, 18900.5}},
             {Kind::GroupCaption, "Itt lévő, más tulajdonában levő göngyöleg készlet", {}, {}},
-            {Kind::Item, "EUR raklap   ", {{3, 0.1 + 0.2}, none, none}, {3, 0.1 + 0.2}},
-            {Kind::Item, "Őszibarack láda   ", {none, none, {3, 0.3}}, {3, 0.3}},
+            {Kind::Item, "EUR raklap", {{3, 0.1 + 0.2}, none, none}, {3, 0.1 + 0.2}},
+            {Kind::Item, "Őszibarack láda", {none, none, {3, 0.3}}, {3, 0.3}},
             {Kind::Subtotal,
              "Itt lévő, más tulajdonában levő göngyöleg készlet összesen",
              {{{}, 0.3}, {{}, 0}, {{}, 0.3}},
@@ -164,6 +167,21 @@ TEST_F(DatabaseBreakdownTest, AnEmptySummaryGivesAZeroGrandTotalPerDatabase)
                 {{Kind::GrandTotal, "Végösszesen:", {{{}, 0}, {{}, 0}, {{}, 0}}, {{}, 0}}});
 }
 
+// A value that is no finite number (an infinite "numeric" of a server) is no change of the table.
+TEST_F(DatabaseBreakdownTest, AnInfiniteValueIsSplitLikeAnyOther)
+{
+    const double infinite = std::numeric_limits<double>::infinity();
+    const DatabaseBreakdown breakdown = read({
+        {1, s("Láda"), {}, {}, {}, s("db"), 1, infinite, 1},
+        {1, s("Láda"), {}, {}, {}, s("db"), 2, 20, 3},
+    });
+    ASSERT_EQ(breakdown.lines.size(), 4u);
+    EXPECT_EQ(breakdown.lines[1].slots[0].value, infinite);
+    EXPECT_EQ(breakdown.lines[1].slots[2].value, 20);
+    EXPECT_EQ(breakdown.lines[1].total.value, infinite);
+    EXPECT_EQ(breakdown.lines[3].total.value, infinite);
+}
+
 TEST_F(DatabaseBreakdownTest, AScratchTableRefreshedSinceTheSummaryIsRefused)
 {
     struct Case
@@ -210,15 +228,35 @@ TEST_F(DatabaseBreakdownTest, CsvIsUtf8WithAByteOrderMarkSemicolonsDecimalCommas
                   s("Név;Mee;DataBase1 (a): Készlet;DataBase1 (a): Készlet érték;"
                     "DataBase3 (c): Készlet;DataBase3 (c): Készlet érték;Készlet;Készlet érték"),
                   s("Saját göngyöleg készlet;;;;;;;"),
-                  s("Láda   ;db;;;10000000;0,1;10000000;0,1"),
-                  s("\"Rekesz; \"\"sörös\"\"   \";db;2,5;-1234,5625;;;2,5;-1234,5625"),
+                  s("Láda;db;;;10000000;0,1;10000000;0,1"),
+                  s("\"Rekesz; \"\"sörös\"\"\";db;2,5;-1234,5625;;;2,5;-1234,5625"),
                   s("Saját göngyöleg készlet összesen;;;-1234,5625;;0,1;;-1234,4625"),
                   s("Itt lévő, más tulajdonában levő göngyöleg készlet;;;;;;;"),
-                  s("\"'=HYPERLINK(\"\"x\"\")   \";'-db;1;0;;;1;0"),
+                  s("\"'=HYPERLINK(\"\"x\"\")\";'-db;1;0;;;1;0"),
                   s("Itt lévő, más tulajdonában levő göngyöleg készlet összesen;;;0;;0;;0"),
                   s("Végösszesen:;;;-1234,5625;;0,1;;-1234,4625"),
                   QString(),
               }));
+}
+
+TEST_F(DatabaseBreakdownTest, TheCsvFileReplacesAnOlderOneOrLeavesItAsItWas)
+{
+    const DatabaseBreakdown breakdown = read(threeDatabases());
+    const QString path = fixture.folder.write(QStringLiteral("bontás.csv"), "régi");
+    writeBreakdownCsv(breakdown, path);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), breakdownCsv(breakdown));
+
+    const QString unwritable = fixture.folder.file(QStringLiteral("nincs/bontás.csv"));
+    try {
+        writeBreakdownCsv(breakdown, unwritable);
+        ADD_FAILURE() << "no error";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().startsWith(s("A bontás nem menthető ide: ")))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(unwritable));
 }
 
 } // namespace

@@ -539,17 +539,24 @@ TEST_F(ReportCli, ABadDestinationFailsAtOnceNamingTheFolder)
     const struct
     {
         const char *name;
-        QString out;
+        QStringList outputs;
         QString message;
     } cases[] = {
-        {"missing folder", m_dir.file("nincs/zaras.pdf"),
+        {"missing folder",
+         {"--out", m_dir.file("nincs/zaras.pdf")},
          "A kimenet mappája nem létezik: " + m_dir.file("nincs")},
-        {"a file for a folder", file + "/zaras.pdf", "A kimenet mappája nem mappa: " + file},
-        {"a folder for the file", m_dir.file("mappa.pdf"),
+        {"a file for a folder",
+         {"--out", file + "/zaras.pdf"},
+         "A kimenet mappája nem mappa: " + file},
+        {"a folder for the file",
+         {"--out", m_dir.file("mappa.pdf")},
          "A kimenet helyén egy mappa van: " + m_dir.file("mappa.pdf")},
+        {"the breakdown's missing folder",
+         {"--out", m_dir.file("zaras.pdf"), "--breakdown", m_dir.file("nincs/bontas.csv")},
+         "A kimenet mappája nem létezik: " + m_dir.file("nincs")},
     };
     for (const auto &c : cases) {
-        const Result result = run({"--ini", unreachable, "--out", c.out});
+        const Result result = run(QStringList{"--ini", unreachable} + c.outputs);
         EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << show(result);
         EXPECT_TRUE(result.err.contains(c.message)) << c.name << "\n" << show(result);
         EXPECT_FALSE(result.err.contains("SQL Error")) << c.name << "\n" << show(result);
@@ -682,7 +689,7 @@ TEST_F(ReportCli, TheBreakdownByDatabaseMatchesTheReportToTheForint)
     EXPECT_EQ(csv.lines[2].mid(4), (QStringList{"", "", "3", "300,3", "15", "1234867,7"}));
     EXPECT_EQ(
         csv.lines[3],
-        (QStringList{"Őszibarack láda fűzfa  ", "db", "", "", "", "", "7", "70,07", "7", "70,07"}));
+        (QStringList{"Őszibarack láda fűzfa", "db", "", "", "", "", "7", "70,07", "7", "70,07"}));
 
     // Every line: the databases add up to the report's line, unrounded.
     for (const QStringList &line : csv.lines.mid(1)) {

@@ -53,17 +53,27 @@ protected:
     }
 };
 
-// Each failure as the blocking open and the opening all at once see it: the client library's
+// The failure as the blocking open and the opening all at once see it: the client library's
 // text after "SQL Error: " and one Hungarian sentence for its cause, chosen from libpq's
 // states, flags and the server's SQLSTATE.
+void expectCause(const std::function<void(PgConnection &)> &setUp, PgFailureCause cause)
+{
+    auto connection = connectionTo("postgres");
+    setUp(*connection);
+    for (const Failure &failure :
+         {failureOf([&] { connection->open(); }), failureOpeningAtOnce(*connection)}) {
+        EXPECT_TRUE(failure.message.startsWith("SQL Error: ")) << failure.message.toStdString();
+        EXPECT_EQ(failure.cause, causeText(cause)) << failure.message.toStdString();
+        EXPECT_FALSE(connection->connected());
+    }
+}
+
 TEST_F(ConnectFailureCause, EachCommonFailureGetsItsOwnSentence)
 {
-    PgServer &server = PgServer::instance();
     const ClosedPort closed;
     const SilentListener silent;
     auto heldOpen = connectionTo("postgres", "cause_limited", "jo-jelszo");
     heldOpen->open();
-    const bool sslOnly = server.refuseUnencrypted("cause_ssl_only");
 
     struct Case
     {
@@ -99,27 +109,26 @@ TEST_F(ConnectFailureCause, EachCommonFailureGetsItsOwnSentence)
              c.setPassword("jo-jelszo");
          },
          PgFailureCause::TooManyConnections},
-        {"unencrypted refused", [](PgConnection &c) { c.setDatabase("cause_ssl_only"); },
-         PgFailureCause::RefusedUnencrypted},
         {"silent listener", [&](PgConnection &c) { c.setPort(silent.port()); },
          PgFailureCause::TimedOut},
     };
     // libpq's shortest time-out; the settings of the user's environment win over ours.
     qputenv("PGCONNECT_TIMEOUT", "2");
     for (const Case &c : cases) {
-        if (c.cause == PgFailureCause::RefusedUnencrypted && !sslOnly)
-            continue;
         SCOPED_TRACE(c.name);
-        auto connection = connectionTo("postgres");
-        c.setUp(*connection);
-        for (const Failure &failure :
-             {failureOf([&] { connection->open(); }), failureOpeningAtOnce(*connection)}) {
-            EXPECT_TRUE(failure.message.startsWith("SQL Error: ")) << failure.message.toStdString();
-            EXPECT_EQ(failure.cause, causeText(c.cause)) << failure.message.toStdString();
-            EXPECT_FALSE(connection->connected());
-        }
+        expectCause(c.setUp, c.cause);
     }
     qunsetenv("PGCONNECT_TIMEOUT");
+}
+
+// The server refuses before the login, so libpq keeps the code to itself; it is read from
+// the server's message.
+TEST_F(ConnectFailureCause, AnUnencryptedConnectionTurnedAwayByTheAccessRules)
+{
+    if (!PgServer::instance().refuseUnencrypted("cause_ssl_only"))
+        GTEST_SKIP() << "the access rules of a server given in the environment stay as they are";
+    expectCause([](PgConnection &c) { c.setDatabase("cause_ssl_only"); },
+                PgFailureCause::RefusedUnencrypted);
 }
 
 TEST_F(ConnectFailureCause, NoRightToATableIsToldForTheStatement)
