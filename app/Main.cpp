@@ -276,8 +276,7 @@ void TMainForm::FormShow()
 // prepare them must not delete those of the copy that works there.
 void TMainForm::FormClose()
 {
-    if (!WinDir.isEmpty() && Database_temp->connected())
-        removeScratchFiles(WinDir);
+    removeScratchFiles(*Database_temp);
 }
 
 void TMainForm::NyomtatasExecute()
@@ -300,7 +299,7 @@ void TMainForm::NyomtatasExecute()
         [this, date = kept.settlementDate](ReportTemplate &report) {
             QuickRep1BeforePrint(report, date);
         },
-        kept.settlementDate);
+        kept.settlementDate, [&kept] { return kept.breakdown; }, WinDir);
 }
 
 void TMainForm::FrissitExecute()

@@ -3,6 +3,7 @@
 #include "data/local/LocalTransaction.h"
 #include "data/scratch/ScratchFiles.h"
 #include "data/scratch/ScratchTable.h"
+#include "report/summary/DatabaseBreakdown.h"
 #include "report/summary/SummaryQuery.h"
 
 #include <QLocale>
@@ -29,7 +30,8 @@ ScratchRow scratchRow(int i)
             QStringLiteral("ÁRU-%1").arg(item, 6, 10, QLatin1Char('0')),
             item % 2 == 0 ? QStringLiteral("db") : QStringLiteral("rekesz"),
             double(i % 977) + 0.25,
-            (i % 977) * 1234.567};
+            (i % 977) * 1234.567,
+            1 + i % 6};
 }
 
 // A scratch table in a folder of its own, Database_temp and Table_temp as the window has them.
@@ -112,6 +114,27 @@ void BM_SummaryQuery(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SummaryQuery)->Arg(scratchRows)->Unit(benchmark::kMillisecond);
+
+// The workbook's breakdown by database over the open summary: the scratch rows summed per item
+// and slot once more, beside the summary's rows.
+void BM_DatabaseBreakdown(benchmark::State &state)
+{
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    Scratch scratch;
+    scratch.write(scratchRowsOf(int(state.range(0))));
+    SummaryQuery summary;
+    summary.setDatabase(&scratch.database());
+    summary.open();
+    QList<BreakdownSlot> slots;
+    for (int n = 1; n <= 6; ++n)
+        slots.append({n, QStringLiteral("DataBase%1 (10.0.0.%1 / ceg%1)").arg(n)});
+    std::size_t lines = 0;
+    for (auto _ : state)
+        lines = readDatabaseBreakdown(summary, scratch.database(), slots).lines.size();
+    state.counters["lines"] = double(lines);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DatabaseBreakdown)->Arg(scratchRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vetrana

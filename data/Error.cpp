@@ -2,8 +2,9 @@
 
 namespace vetrana {
 
-Error::Error(QString message)
+Error::Error(QString message, QString cause)
     : m_message(std::move(message))
+    , m_cause(std::move(cause))
     , m_utf8(m_message.toUtf8())
 {
 }
@@ -17,9 +18,11 @@ QString errorMessage(const std::exception &error)
 
 QString errorBoxText(const QString &message)
 {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
+    static const QString endsASentence = QStringLiteral("?:;\u2026");
+    if (message.isEmpty() || message.back() <= QLatin1Char('.')
+        || endsASentence.contains(message.back()))
+        return message;
+    return message + QLatin1Char('.');
 }
 
 } // namespace vetrana

@@ -126,14 +126,21 @@ void TDM::DataModuleCreate()
     const std::size_t settingsFailed = settingsFailure ? configured.size() - 1 : configured.size();
     for (std::size_t i = 0; i < settingsFailed; ++i)
         toOpen.push_back(connection(configured[i]));
-    const std::vector<std::optional<Error>> failures = openAtOnce(toOpen);
-    for (std::size_t i = 0; i < failures.size(); ++i) {
-        if (!failures[i])
+    const std::vector<PgOpenOutcome> outcomes = openAtOnce(toOpen, m_openingDeadline);
+    m_cutOffSlots.clear();
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i].cutOff)
+            m_cutOffSlots.push_back(configured[i]);
+    }
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i].cutOff)
+            return;
+        if (!outcomes[i].failure)
             continue;
         // As if the slots had been opened in turn: those after the failing one never were.
         for (std::size_t later = i + 1; later < configured.size(); ++later)
             unconfigureSlot(configured[later]);
-        throw failureInSlot(*failures[i], configured[i], MainTables[configured[i]]);
+        throw failureInSlot(*outcomes[i].failure, configured[i], MainTables[configured[i]]);
     }
     if (settingsFailure)
         throw *settingsFailure;

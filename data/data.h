@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace vetrana {
 
@@ -73,9 +75,16 @@ public:
     // Reads the settings, then configures the connection of each configured slot in order
     // and opens them all at once. A port text that is no integer stops the configuring there;
     // a connection that does not open leaves the later slots unconfigured and closed, those
-    // before it open. The failure of the first slot in order that failed is thrown, with the
-    // slot named on a second line when it is a connection's.
+    // before it open, and it is known as soon as those before it have opened, without waiting
+    // for the later ones. The failure of the first slot in order that failed is thrown, with the
+    // slot named on its last line when it is a connection's. Openings still under way at
+    // the opening deadline are cancelled: cutOffSlots() names them, and nothing is thrown
+    // for them when they come first in order.
     void DataModuleCreate();
+
+    // The window waits for the databases as long as they take; an unattended run does not.
+    void setOpeningDeadline(QDeadlineTimer deadline) { m_openingDeadline = deadline; }
+    const std::vector<int> &cutOffSlots() const { return m_cutOffSlots; }
 
     // The connection of slot n, found by its name "ZConnection" followed by n; null outside 1
     // to 6.
@@ -91,6 +100,8 @@ private:
     QString m_executableFolder;
     QString m_iniFilePath;
     MessageBox m_loadErrorBox;
+    QDeadlineTimer m_openingDeadline{QDeadlineTimer::Forever};
+    std::vector<int> m_cutOffSlots;
 };
 
 // The one data module of the running program; set before its DataModuleCreate runs.

@@ -1,10 +1,12 @@
 #include "report/StockReportRun.h"
 
+#include "data/data.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
 #include "data/pg/PgQuery.h"
 #include "data/scratch/ScratchFiles.h"
 #include "data/scratch/ScratchTable.h"
+#include "data/settings/SlotLabel.h"
 #include "data/stock/Refresh.h"
 #include "data/stock/StockFetch.h"
 #include "data/stock/StockQueries.h"
@@ -37,6 +39,14 @@ LocalTable *newScratchTable(QObject &owner, LocalDatabase &database)
     auto *table = new LocalTable(&owner);
     configureScratchTable(*table, database);
     return table;
+}
+
+QList<BreakdownSlot> breakdownSlotsOf(const StockFetch &fetch)
+{
+    QList<BreakdownSlot> slots;
+    for (const int n : fetch.configuredSlots())
+        slots.append({n, slotLabel(n, fetch.dataModule().MainTables[n])});
+    return slots;
 }
 
 SummaryQuery *newSummaryQuery(QObject &owner, LocalDatabase &database)
@@ -73,6 +83,7 @@ bool StockReportRun::refresh(const TDM &dataModule, QDate date)
 bool StockReportRun::refresh(StockFetch &fetch, QDate date)
 {
     m_refreshDate = date;
+    m_refreshSlots = breakdownSlotsOf(fetch);
     // Loaded while the databases work, so that the production after the refresh finds them.
     QObject loading;
     QObject::connect(&fetch, &StockFetch::allAsked, &loading,
@@ -85,6 +96,12 @@ void StockReportRun::openSummary()
     Query_ossz->close();
     Query_ossz->open();
     m_summaryDate = m_refreshDate;
+    m_summarySlots = m_refreshSlots;
+}
+
+DatabaseBreakdown StockReportRun::databaseBreakdown() const
+{
+    return readDatabaseBreakdown(*Query_ossz, *Database_temp, m_summarySlots);
 }
 
 void loadReportFonts(const FontMetricsMeasurer &measurer)
@@ -111,7 +128,8 @@ StockReportRun::KeptSummary StockReportRun::keepSummary() const
     QStringList fields;
     for (const SummaryField *field : Query_ossz->fields())
         fields << field->fieldName();
-    return {RowSnapshot(*Query_ossz, fields), m_summaryDate};
+    RowSnapshot rows(*Query_ossz, fields);
+    return {std::move(rows), m_summaryDate, databaseBreakdown()};
 }
 
 } // namespace vetrana

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "report/summary/DatabaseBreakdown.h"
 #include "report/summary/RowSnapshot.h"
 
 #include <QDate>
+#include <QList>
 
 class QObject;
 class QString;
@@ -65,19 +67,26 @@ public:
     static void setSubtitle(ReportTemplate &report, QDate settlementDate);
     // The date the summary's rows were read for; invalid until a summary is open.
     QDate settlementDate() const { return m_summaryDate; }
+    // The open summary's rows split by the database they came from, one column pair per slot
+    // that the refresh read (see readDatabaseBreakdown()).
+    DatabaseBreakdown databaseBreakdown() const;
 
-    // The open summary's rows and their date as they read now, for a preview that shows,
-    // prints and exports them however often the summary is refreshed and reopened meanwhile.
+    // The open summary's rows, their date and their breakdown by database as they read now,
+    // for a preview that shows, prints and exports them however often the summary is
+    // refreshed and reopened meanwhile.
     struct KeptSummary
     {
         RowSnapshot rows;
         QDate settlementDate;
+        DatabaseBreakdown breakdown;
     };
     KeptSummary keepSummary() const;
 
 private:
     QDate m_refreshDate;
     QDate m_summaryDate;
+    QList<BreakdownSlot> m_refreshSlots;
+    QList<BreakdownSlot> m_summarySlots;
 };
 
 } // namespace vetrana

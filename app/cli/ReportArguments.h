@@ -29,12 +29,22 @@ struct ReportArguments
     // Empty: "vetrana.ini" beside the executable.
     QString iniPath;
     QDate date;
+    // At least one of the two outputs is named.
     QString outPath;
     OutputKind kind = OutputKind::Pdf;
+    // The breakdown by database as CSV; empty when not asked for.
+    QString breakdownPath;
     // How long the run waits for the databases' answers, in seconds, before it gives up: a
     // server that hangs keeps its connection alive, so no network time-out ends that wait.
     int timeLimitSeconds = 30 * 60;
+    // The most rows one stock statement may send; a server that sends more ends the run.
+    qint64 rowLimit = 10'000'000;
+    // Both statements of a database on its one connection instead of two at once.
+    bool oneConnection = false;
 };
+
+// The largest row limit the command line takes.
+inline constexpr qint64 largestRowLimit = 1'000'000'000'000;
 
 // Reads the arguments after the program name; the date defaults to today. Throws UsageError.
 ReportArguments parseReportArguments(const QStringList &arguments, QDate today);

@@ -17,15 +17,17 @@
 #include "report/layout/FontMetricsMeasurer.h"
 #include "report/layout/ReportProducer.h"
 #include "report/layout/ReportTemplate.h"
+#include "report/output/BreakdownCsv.h"
 #include "report/output/XlsxExport.h"
 #include "report/pages/PageFile.h"
 #include "report/pages/StoringSink.h"
 #include "report/pdf/PdfExport.h"
+#include "report/summary/NonFiniteValues.h"
 #include "report/summary/SummaryQuery.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,14 +84,19 @@ public:
     int exec();
 
 private:
-    void checkDestination() const;
+    Error timeLimitPassed(const QStringList &waitedFor) const;
+    void checkDestinations() const;
     void warnAboutSettings();
     bool openConnections();
     void requireADatabase() const;
     void prepareScratchFolder();
     void refresh();
-    void writeOutput();
+    void warnAboutNonFiniteValues();
+    void writeOutputs();
+    // Writes through write(), under path's own bytes even where they are no UTF-8.
+    void writeFile(const QString &path, const std::function<void(const QString &)> &write);
     void writeOutputTo(const QString &path);
+    void writeBreakdownTo(const QString &path);
     PageStore producePages();
 
     const ReportArguments &m_arguments;
@@ -99,8 +107,8 @@ private:
     TDM m_dataModule;
     std::unique_ptr<QTemporaryDir> m_scratch;
     bool m_loadFailed = false;
-    // The time limit counts from the start of the run.
-    QElapsedTimer m_started;
+    // The time limit counts from the start of the run and covers connecting and the refresh.
+    QDeadlineTimer m_deadline;
 };
 
 ReportJob::ReportJob(const ReportArguments &arguments, const QString &executableFolder,
@@ -121,16 +129,14 @@ ReportJob::~ReportJob()
 {
     if (!m_scratch)
         return;
-    m_run.Query_ossz->close();
-    m_run.Database_temp->close();
-    removeScratchFiles(m_scratch->path());
+    removeScratchFiles(*m_run.Database_temp);
 }
 
 int ReportJob::exec()
 {
-    m_started.start();
+    m_deadline = QDeadlineTimer(m_arguments.timeLimitSeconds * 1000LL);
     try {
-        checkDestination();
+        checkDestinations();
         warnAboutSettings();
         if (!openConnections())
             return ReportFailed;
@@ -139,7 +145,8 @@ int ReportJob::exec()
         refresh();
         InterruptSignals::throwIfReceived();
         m_run.openSummary();
-        writeOutput();
+        warnAboutNonFiniteValues();
+        writeOutputs();
     } catch (const std::exception &error) {
         m_console.message(errorBoxText(errorMessage(error)));
         return ReportFailed;
@@ -148,10 +155,10 @@ int ReportJob::exec()
     return ReportDone;
 }
 
-// Before the slow part: the output's folder must be there and take new files.
-void ReportJob::checkDestination() const
+// The output's folder must be there and take new files.
+void checkDestination(const QString &path)
 {
-    const QFileInfo file(m_arguments.outPath);
+    const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
     const QString shown = QDir::toNativeSeparators(folder.filePath());
     if (holdsForeignBytes(folder.filePath()))
@@ -165,6 +172,15 @@ void ReportJob::checkDestination() const
     if (file.isDir())
         throw Error(QStringLiteral("A kimenet helyén egy mappa van: %1")
                         .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+}
+
+// Before the slow part: each output's folder must be there and take new files.
+void ReportJob::checkDestinations() const
+{
+    for (const QString &path : {m_arguments.outPath, m_arguments.breakdownPath}) {
+        if (!path.isEmpty())
+            checkDestination(path);
+    }
 }
 
 // The window reads the settings file by its rules alone; run unattended, a mistake that
@@ -187,10 +203,17 @@ bool ReportJob::openConnections()
     // The window reads a missing default file as "no databases"; a file named on the command
     // line that is not there is a mistake in the command.
     if (!m_arguments.iniPath.isEmpty() && !QFileInfo::exists(m_arguments.iniPath))
-        throw Error(
-            QStringLiteral("A beállítási fájl nem található: %1").arg(m_dataModule.iniFilePath()));
+        throw Error(QStringLiteral("A beállítási fájl nem található: %1")
+                        .arg(QDir::toNativeSeparators(m_dataModule.iniFilePath())));
     m_console.progress(QStringLiteral("Kapcsolódás az adatbázisokhoz..."));
+    m_dataModule.setOpeningDeadline(m_deadline);
     m_dataModule.DataModuleCreate();
+    if (!m_dataModule.cutOffSlots().empty()) {
+        QStringList waitedFor;
+        for (const int n : m_dataModule.cutOffSlots())
+            waitedFor << slotLabel(n, m_dataModule.MainTables[n]);
+        throw timeLimitPassed(waitedFor);
+    }
     if (!m_loadFailed)
         requireADatabase();
     return !m_loadFailed;
@@ -241,27 +264,46 @@ QString refreshLine(const StockFetch &fetch)
 void ReportJob::refresh()
 {
     StockFetch fetch(m_dataModule, *m_run.ZQuery1, *m_run.ZQuery2);
+    fetch.setRowLimit(m_arguments.rowLimit);
+    fetch.setOneConnectionPerDatabase(m_arguments.oneConnection);
     QObject::connect(&fetch, &StockFetch::slotChanged,
                      [this, &fetch] { m_console.progress(refreshLine(fetch)); });
     m_console.progress(refreshLine(fetch));
     QStringList waitedFor;
     QTimer limit;
     limit.setSingleShot(true);
+    // A coarse timer may end the wait up to 5 % early.
+    limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, [&] {
         for (const int n : fetch.pendingSlots())
             waitedFor << slotLabel(n, m_dataModule.MainTables[n]);
         fetch.cancel();
     });
-    limit.start(std::max<qint64>(0, m_arguments.timeLimitSeconds * 1000LL - m_started.elapsed()));
+    limit.start(int(m_deadline.remainingTime()));
     if (m_run.refresh(fetch, m_arguments.date))
         return;
     // A signal ends the wait too.
     InterruptSignals::throwIfReceived();
     if (waitedFor.isEmpty())
         throw Error(QStringLiteral("A frissítés megszakadt"));
-    throw Error(QStringLiteral("Az időkorlát (%1 másodperc) lejárt, válasz nélkül: %2")
-                    .arg(m_arguments.timeLimitSeconds)
-                    .arg(waitedFor.join(QStringLiteral(", "))));
+    throw timeLimitPassed(waitedFor);
+}
+
+Error ReportJob::timeLimitPassed(const QStringList &waitedFor) const
+{
+    return Error(QStringLiteral("Az időkorlát (%1 másodperc) lejárt, válasz nélkül: %2")
+                     .arg(m_arguments.timeLimitSeconds)
+                     .arg(waitedFor.join(QStringLiteral(", "))));
+}
+
+// The report prints such a value blank, and its totals too: run unattended, that must not pass
+// in silence.
+void ReportJob::warnAboutNonFiniteValues()
+{
+    for (const NonFiniteValue &value : nonFiniteValues(*m_run.Query_ossz))
+        m_console.message(QStringLiteral("Figyelmeztetés: nem véges szám, a cella és az "
+                                         "összegek üresek: %1")
+                              .arg(describe(value)));
 }
 
 PageStore ReportJob::producePages()
@@ -276,27 +318,34 @@ PageStore ReportJob::producePages()
     return sink.takePages();
 }
 
-void ReportJob::writeOutput()
+void ReportJob::writeOutputs()
 {
-    if (!holdsForeignBytes(m_arguments.outPath)) {
-        writeOutputTo(m_arguments.outPath);
+    if (!m_arguments.outPath.isEmpty())
+        writeFile(m_arguments.outPath, [this](const QString &path) { writeOutputTo(path); });
+    if (!m_arguments.breakdownPath.isEmpty())
+        writeFile(m_arguments.breakdownPath,
+                  [this](const QString &path) { writeBreakdownTo(path); });
+}
+
+void ReportJob::writeFile(const QString &path, const std::function<void(const QString &)> &write)
+{
+    if (!holdsForeignBytes(path)) {
+        write(path);
         return;
     }
     // Qt names files in UTF-8 only: the output is written under a name of ours beside it,
     // then given its own name's bytes.
-    const QFileInfo out(m_arguments.outPath);
+    const QFileInfo out(path);
     const QString written = out.dir().filePath(QStringLiteral(".%1-%2.%3")
                                                    .arg(programName())
                                                    .arg(QCoreApplication::applicationPid())
                                                    .arg(out.suffix()));
-    writeOutputTo(written);
-    if (::rename(QFile::encodeName(written).constData(),
-                 nativeName(m_arguments.outPath).constData())
-        != 0) {
+    write(written);
+    if (::rename(QFile::encodeName(written).constData(), nativeName(path).constData()) != 0) {
         const int error = errno;
         QFile::remove(written);
         throw Error(QStringLiteral("A kimenet nem kaphatja meg a nevét: %1 (%2)")
-                        .arg(m_arguments.outPath, qt_error_string(error)));
+                        .arg(QDir::toNativeSeparators(path), qt_error_string(error)));
     }
 }
 
@@ -309,11 +358,19 @@ void ReportJob::writeOutputTo(const QString &path)
     case OutputKind::Pages:
         PageFile::save(producePages(), path);
         break;
-    case OutputKind::Xlsx:
+    case OutputKind::Xlsx: {
         m_console.progress(QStringLiteral("Munkafüzet írása..."));
-        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path);
+        const DatabaseBreakdown breakdown = m_run.databaseBreakdown();
+        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path, m_scratch->path(), &breakdown);
         break;
     }
+    }
+}
+
+void ReportJob::writeBreakdownTo(const QString &path)
+{
+    m_console.progress(QStringLiteral("Bontás írása..."));
+    writeBreakdownCsv(m_run.databaseBreakdown(), path);
 }
 
 // The synopsis line of the usage text and where the rest is.

@@ -103,13 +103,22 @@ void LocalTable::emptyTable()
     attachedDatabase().connection().exec(QStringLiteral("delete from %1").arg(qualifiedName()));
 }
 
+void LocalTable::removeRowsFrom(qint64 position)
+{
+    SqliteStatement remove = attachedDatabase().connection().prepare(
+        QStringLiteral("delete from %1 where rowid >= ?1").arg(qualifiedName()));
+    remove.bind(1, position);
+    remove.step();
+}
+
 void LocalTable::open()
 {
     if (active())
         return;
     LocalDatabase &database = attachedDatabase();
-    QStringList names;
-    QStringList parameters;
+    // The row's position is its rowid, SQLite's own order of a table's rows.
+    QStringList names{QStringLiteral("rowid")};
+    QStringList parameters{QStringLiteral("?1")};
     for (const LocalColumn &column : m_columns) {
         names << SqliteConnection::quoteIdentifier(column.name);
         parameters << QStringLiteral("?%1").arg(parameters.size() + 1);
@@ -122,6 +131,7 @@ void LocalTable::open()
 void LocalTable::close() noexcept
 {
     m_pending.reset();
+    m_position.reset();
     m_insert.reset();
 }
 
@@ -132,6 +142,7 @@ void LocalTable::append()
     if (m_pending)
         post();
     m_pending.emplace(m_columns.size());
+    m_position.reset();
 }
 
 int LocalTable::fieldIndex(const QString &name) const
@@ -204,6 +215,13 @@ void LocalTable::setFieldAt(int column, int value)
         (*m_pending)[index] = qint64(value);
 }
 
+void LocalTable::setRowPosition(qint64 position)
+{
+    if (!m_pending)
+        throw localerrors::notEditing(componentName());
+    m_position = position;
+}
+
 void LocalTable::setFieldAt(int column, double value)
 {
     (*m_pending)[pendingColumn(column, LocalFieldType::Float)] = value;
@@ -214,8 +232,12 @@ void LocalTable::post()
     if (!m_pending)
         throw localerrors::notEditing(componentName());
     try {
+        if (m_position)
+            m_insert->bind(1, *m_position);
+        else
+            m_insert->bindNull(1);
         for (std::size_t i = 0; i < m_pending->size(); ++i) {
-            const int parameter = int(i) + 1;
+            const int parameter = int(i) + 2;
             std::visit(
                 [this, parameter](const auto &value) {
                     using Value = std::decay_t<decltype(value)>;
@@ -236,6 +258,7 @@ void LocalTable::post()
     }
     m_insert->reset();
     m_pending.reset();
+    m_position.reset();
 }
 
 } // namespace vetrana

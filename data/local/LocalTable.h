@@ -41,6 +41,8 @@ public:
     void createTable();
     // Removes every row of the closed table and keeps its columns.
     void emptyTable();
+    // Removes the rows at this position and after it (see setRowPosition()).
+    void removeRowsFrom(qint64 position);
 
     void open();
     // Drops a row begun and not posted.
@@ -65,6 +67,10 @@ public:
     // A text given in UTF-8, set as setFieldAt(column, QString::fromUtf8(utf8)) sets it; bytes
     // that are the text's UTF-8 unchanged and within the width are taken as they are.
     void setUtf8FieldAt(int column, QByteArrayView utf8);
+    // Where the new row stands among the table's rows, which stand in the order of their
+    // positions (1 and up, each at most once), whatever order they were written in; a row
+    // without one goes after the last.
+    void setRowPosition(qint64 position);
     // Writes the new row.
     void post();
 
@@ -86,6 +92,7 @@ private:
     LocalColumns m_columns;
     std::unique_ptr<SqliteStatement> m_insert;
     std::optional<std::vector<PendingValue>> m_pending;
+    std::optional<qint64> m_position;
 };
 
 } // namespace vetrana

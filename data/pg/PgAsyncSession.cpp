@@ -39,6 +39,18 @@ void PgAsyncSession::start()
     guarded(openingStep, [this] { afterOpening(int(m_connection.startOpening())); });
 }
 
+void PgAsyncSession::continueTransaction()
+{
+    if (m_finished)
+        return;
+    m_started = true;
+    guarded(openingStep, [this] {
+        if (!m_connection.connected())
+            throw pgerrors::sqlError(QStringLiteral("the connection is not open"));
+        afterOpening(int(PgConnection::Opening::Open));
+    });
+}
+
 void PgAsyncSession::cancel() noexcept
 {
     if (m_finished)
@@ -87,22 +99,41 @@ void PgAsyncSession::sendNext()
         return;
     }
     const PgRequest &request = m_requests[m_step];
-    m_connection.sendQuery(request.statement, request.parameters);
+    m_connection.sendQuery(request.statement, request.parameters, request.rowByRow);
     m_callbacks.sent(m_step);
     // The callback may have cancelled the session.
     if (!m_finished)
         waitFor(Wait::Readable);
 }
 
+// A callback that throws leaves a statement under way, perhaps one that sends without end.
+template<typename Work> void PgAsyncSession::stoppingOnFailure(Work &&work)
+{
+    try {
+        work();
+    } catch (...) {
+        m_connection.cancelAndClose();
+        throw;
+    }
+}
+
 void PgAsyncSession::readResult()
 {
     m_connection.consumeInput();
-    if (!m_connection.collectResults()) {
+    bool complete = false;
+    stoppingOnFailure([this, &complete] {
+        complete = m_connection.collectResults(
+            [this](PgResult row) { m_callbacks.row(m_step, std::move(row)); });
+    });
+    // A row's callback may have cancelled the session.
+    if (m_finished)
+        return;
+    if (!complete) {
         waitFor(Wait::Readable);
         return;
     }
     PgResult result = m_connection.takeResult();
-    m_callbacks.received(m_step, std::move(result));
+    stoppingOnFailure([this, &result] { m_callbacks.received(m_step, std::move(result)); });
     sendNext();
 }
 
@@ -151,8 +182,7 @@ void PgAsyncSession::onConnectTimeout()
 {
     if (m_finished || m_step != openingStep)
         return;
-    m_connection.close();
-    fail(openingStep, pgerrors::sqlError(QStringLiteral("timeout expired")));
+    fail(openingStep, m_connection.abandonOpening());
 }
 
 void PgAsyncSession::stopWatching() noexcept

@@ -21,7 +21,9 @@ class PgConnection;
 // One connection's work without blocking: it opens the connection when it is closed (an open
 // one that the server has ended is opened anew first), then sends the statements one after
 // the other, each once, while the caller's event loop runs. What happens is told through the
-// callbacks, which must not throw; after a failure or cancel() nothing more is sent.
+// callbacks; after a failure or cancel() nothing more is sent. Only received and row may
+// throw, a vetrana::Error: the statement under way is then stopped, the connection closed,
+// and the step fails with it.
 class PgAsyncSession : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,9 @@ public:
         std::function<void(int step)> sent;
         std::function<void(int step, PgResult result)> received;
         std::function<void(int step, const Error &failure)> failed;
+        // Each row of a statement sent row by row, as it arrives; received then follows
+        // with a result of no rows.
+        std::function<void(int step, PgResult row)> row;
     };
 
     PgAsyncSession(PgConnection &connection, QList<PgRequest> requests, Callbacks callbacks,
@@ -44,11 +49,15 @@ public:
     // Begins the work and returns; the callbacks follow from the event loop, the first ones
     // (a failure to begin, an open connection) may come before it returns.
     void start();
+    // Begins the work on a connection that a session before left open inside a transaction,
+    // taking it as it is; the opening step fails when it is not open.
+    void continueTransaction();
     // Stops the work at once: a statement under way is asked to stop and the connection is
     // closed, without waiting for the server; a session not yet started never starts and
     // leaves its connection as it is. Nothing is told after it.
     void cancel() noexcept;
     bool finished() const { return m_finished; }
+    PgConnection &connection() const { return m_connection; }
 
 Q_SIGNALS:
     // Once, when the last result is in, a step failed or the work was cancelled.
@@ -59,6 +68,7 @@ private:
 
     void afterOpening(int opening);
     void readResult();
+    template<typename Work> void stoppingOnFailure(Work &&work);
     void sendNext();
     void waitFor(Wait wait);
     void onSocketReady();

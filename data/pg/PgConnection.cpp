@@ -1,11 +1,16 @@
 #include "data/pg/PgConnection.h"
 
 #include "data/pg/PgConnectParams.h"
+#include "data/pg/PgErrorResponse.h"
 #include "data/pg/PgErrors.h"
 #include "data/platform/SocketWait.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+
 #include <algorithm>
 #include <cstring>
+#include <libpq-events.h>
 #include <libpq-fe.h>
 #include <thread>
 #include <vector>
@@ -37,6 +42,37 @@ int connectTimeoutOf(pg_conn *connection)
     }
     PQconninfoFree(options);
     return seconds == 1 ? 2 : std::max(seconds, 0);
+}
+
+// A name to look up, not an address (IPv4 digits and dots, IPv6 with colons) nor the folder of
+// a socket.
+bool isHostName(const QString &host)
+{
+    if (host.isEmpty() || QDir::isAbsolutePath(host) || host.startsWith(u'@')
+        || host.contains(u':'))
+        return false;
+    return !std::all_of(host.begin(), host.end(), [](QChar c) { return c.isDigit() || c == u'.'; });
+}
+
+// libpq keeps the fields of an error the server sends during the login to itself; only one
+// that comes after the login passes through a result, which its events show us.
+int noteLoginError(PGEventId id, void *info, void *facts)
+{
+    if (id != PGEVT_RESULTCREATE)
+        return 1;
+    const auto *created = static_cast<PGEventResultCreate *>(info);
+    if (PQstatus(created->conn) == CONNECTION_OK)
+        return 1;
+    if (const char *state = PQresultErrorField(created->result, PG_DIAG_SQLSTATE))
+        static_cast<PgConnectFacts *>(facts)->sqlState = state;
+    return 1;
+}
+
+// A connection to the server has been made in these states.
+bool afterConnectionMade(ConnStatusType status)
+{
+    return status != CONNECTION_OK && status != CONNECTION_BAD && status != CONNECTION_STARTED
+        && status != CONNECTION_NEEDED;
 }
 
 // PQcancel waits for the server's answer, so it runs on a thread of its own that ends
@@ -71,6 +107,19 @@ PgConnection::~PgConnection()
     close();
 }
 
+PgConnection *PgConnection::withSameSettings(QObject *parent) const
+{
+    auto *copy = new PgConnection(parent);
+    copy->setObjectName(objectName());
+    copy->m_protocol = m_protocol;
+    copy->m_hostName = m_hostName;
+    copy->m_port = m_port;
+    copy->m_database = m_database;
+    copy->m_user = m_user;
+    copy->m_password = m_password;
+    return copy;
+}
+
 bool PgConnection::connected() const
 {
     return m_connection && PQstatus(m_connection.get()) == CONNECTION_OK;
@@ -78,32 +127,48 @@ bool PgConnection::connected() const
 
 void PgConnection::open()
 {
-    if (connected())
-        return;
-    beginOpening(false);
-    adoptOpened();
+    Opening step = startOpening();
+    int watched = -1;
+    QDeadlineTimer deadline;
+    while (step != Opening::Open) {
+        const int socket = socketDescriptor();
+        // libpq goes on to the next address with a new socket; each gets the time-out anew.
+        if (socket != watched) {
+            watched = socket;
+            const int seconds = connectTimeoutSeconds();
+            deadline = seconds > 0 ? QDeadlineTimer(seconds * 1000LL) : QDeadlineTimer::Forever;
+        }
+        const int waitMs = deadline.isForever() ? -1 : int(deadline.remainingTime());
+        const bool ready = step == Opening::WaitReadable ? waitUntilReadable(socket, waitMs)
+                                                         : waitUntilWritable(socket, waitMs);
+        if (!ready)
+            throw abandonOpening();
+        step = continueOpening();
+    }
 }
 
 PgConnection::Opening PgConnection::startOpening()
 {
     if (connected())
         return Opening::Open;
-    beginOpening(true);
+    beginOpening();
     // libpq's first step is to wait until the socket can be written.
     return Opening::WaitWritable;
 }
 
-// Without blocking the handle is still on its way, else it is open: either way not failed.
-void PgConnection::beginOpening(bool withoutBlocking)
+void PgConnection::beginOpening()
 {
     close();
     if (!isKnownProtocol(m_protocol))
         throw pgerrors::driverNotFound();
-    m_opening.reset(openHandle(withoutBlocking));
+    m_opened = PgConnectFacts();
+    m_opened.hostIsName = isHostName(m_hostName);
+    m_opening.reset(openHandle());
     if (!m_opening)
         throw pgerrors::sqlError(QStringLiteral("out of memory"));
     if (PQstatus(m_opening.get()) == CONNECTION_BAD)
         failOpening();
+    PQregisterEventProc(m_opening.get(), noteLoginError, "vetrana", &m_opened);
 }
 
 PgConnection::Opening PgConnection::continueOpening()
@@ -113,7 +178,10 @@ PgConnection::Opening PgConnection::continueOpening()
             return Opening::Open;
         failOpening();
     }
-    switch (PQconnectPoll(m_opening.get())) {
+    noteOpeningState();
+    const PostgresPollingStatusType polled = PQconnectPoll(m_opening.get());
+    noteOpeningState();
+    switch (polled) {
     case PGRES_POLLING_READING:
         return Opening::WaitReadable;
     case PGRES_POLLING_WRITING:
@@ -132,11 +200,39 @@ int PgConnection::connectTimeoutSeconds() const
     return connection ? connectTimeoutOf(connection) : 0;
 }
 
-pg_conn *PgConnection::openHandle(bool withoutBlocking) const
+Error PgConnection::abandonOpening()
+{
+    m_opened.timedOut = true;
+    const PgFailureCause cause = causeOfConnectFailure(m_opened);
+    close();
+    return pgerrors::sqlError(QStringLiteral("timeout expired"), cause);
+}
+
+pg_conn *PgConnection::openHandle() const
 {
     const PgConnectParams params(m_hostName, m_port, m_database, m_user, m_password);
-    return withoutBlocking ? PQconnectStartParams(params.keywords(), params.values(), 0)
-                           : PQconnectdbParams(params.keywords(), params.values(), 0);
+    return PQconnectStartParams(params.keywords(), params.values(), 0);
+}
+
+// libpq forgets some of it when an attempt fails, so it is gathered on the way.
+void PgConnection::noteOpeningState()
+{
+    pg_conn *opening = m_opening.get();
+    const ConnStatusType status = PQstatus(opening);
+    m_opened.connectionMade = m_opened.connectionMade || afterConnectionMade(status);
+    m_opened.encrypted = m_opened.encrypted || PQsslInUse(opening) || PQgssEncInUse(opening);
+    m_opened.passwordUsed = m_opened.passwordUsed || PQconnectionUsedPassword(opening);
+    m_opened.passwordNeeded = m_opened.passwordNeeded || PQconnectionNeedsPassword(opening);
+    m_opened.addressFound = m_opened.addressFound || *PQhostaddr(opening) != '\0';
+    // An error sent in answer to the first message, or to the password, is the server's last
+    // word before it closes the connection: its code can be read before libpq takes it.
+    if (status == CONNECTION_AWAITING_RESPONSE && !PQsslInUse(opening) && !PQgssEncInUse(opening)) {
+        char arrived[512];
+        const int size = peekAtSocket(PQsocket(opening), arrived, int(sizeof arrived));
+        if (const QByteArray code = sqlStateOfErrorResponse(QByteArrayView(arrived, size));
+            !code.isEmpty())
+            m_opened.sqlState = code;
+    }
 }
 
 void PgConnection::adoptOpened()
@@ -147,10 +243,12 @@ void PgConnection::adoptOpened()
 
 void PgConnection::failOpening()
 {
-    const QString message = m_opening ? PgTextCodec::decodeMessage(PQerrorMessage(m_opening.get()))
-                                      : QStringLiteral("the connection is not open");
+    if (!m_opening)
+        throw pgerrors::sqlError(QStringLiteral("the connection is not open"));
+    noteOpeningState();
+    const QString message = PgTextCodec::decodeMessage(PQerrorMessage(m_opening.get()));
     m_opening.reset();
-    throw pgerrors::sqlError(message);
+    throw pgerrors::sqlError(message, causeOfConnectFailure(m_opened));
 }
 
 void PgConnection::close() noexcept
@@ -188,7 +286,8 @@ void PgConnection::cancelAndClose() noexcept
     close();
 }
 
-void PgConnection::sendQuery(const QString &statement, const QList<PgParameter> &parameters)
+void PgConnection::sendQuery(const QString &statement, const QList<PgParameter> &parameters,
+                             bool rowByRow)
 {
     if (!connected())
         open();
@@ -207,6 +306,9 @@ void PgConnection::sendQuery(const QString &statement, const QList<PgParameter> 
     if (!PQsendQueryParams(m_connection.get(), text->constData(), int(parameters.size()),
                            types.data(), values.data(), nullptr, nullptr, 0))
         failOnConnection();
+    // Only refused when nothing was sent, which the call above rules out.
+    if (rowByRow)
+        PQsetSingleRowMode(m_connection.get());
 }
 
 int PgConnection::socketDescriptor() const
@@ -227,11 +329,12 @@ bool PgConnection::isBusy() const
     return m_connection && PQisBusy(m_connection.get());
 }
 
-bool PgConnection::collectResults()
+bool PgConnection::collectResults(const RowHandler &row)
 {
     if (!m_connection)
         failOnConnection();
-    while (!PQisBusy(m_connection.get())) {
+    // The row handler may have closed the connection.
+    while (m_connection && !PQisBusy(m_connection.get())) {
         pg_result *next = PQgetResult(m_connection.get());
         if (!next)
             return true;
@@ -242,10 +345,15 @@ bool PgConnection::collectResults()
             close();
             throw pgerrors::sqlError(QStringLiteral("COPY statements are not supported"));
         }
-        if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR
-            || status == PGRES_BAD_RESPONSE) {
-            if (!m_failure)
+        if (status == PGRES_SINGLE_TUPLE) {
+            if (!m_failure && row)
+                row(std::move(result));
+        } else if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR
+                   || status == PGRES_BAD_RESPONSE) {
+            if (!m_failure) {
                 m_failure = m_codec.decode(PQresultErrorMessage(next));
+                m_failureCause = causeOfSqlState(PQresultErrorField(next, PG_DIAG_SQLSTATE));
+            }
         } else {
             m_kept = std::move(result);
         }
@@ -263,7 +371,7 @@ PgResult PgConnection::takeResult()
         const QString failure = *m_failure;
         m_failure.reset();
         dropIfBroken();
-        throw pgerrors::sqlError(failure);
+        throw pgerrors::sqlError(failure, m_failureCause);
     }
     return std::move(m_kept);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Error.h"
+#include "data/pg/PgFailureCause.h"
 #include "data/pg/PgParameter.h"
 #include "data/pg/PgResult.h"
 #include "data/pg/PgTextCodec.h"
@@ -8,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +42,9 @@ public:
     const QString &password() const { return m_password; }
     void setPassword(const QString &password) { m_password = password; }
 
+    // A closed connection with the same settings, a child of parent.
+    PgConnection *withSameSettings(QObject *parent) const;
+
     // Open and not known to be broken.
     bool connected() const;
     // Opens the connection with its settings; does nothing when it is open.
@@ -52,8 +58,10 @@ public:
     Opening startOpening();
     Opening continueOpening();
     // The connect time-out libpq applies to each address, in seconds; 0 for none. Opening
-    // without blocking leaves the time-out to the caller.
+    // without blocking leaves the time-out to the caller, who ends it with abandonOpening():
+    // that closes the connection and gives the failure to throw.
     int connectTimeoutSeconds() const;
+    Error abandonOpening();
 
     // Closes an open connection that the server has ended or that has broken meanwhile, so
     // that the next use opens it anew; reads the socket without blocking. Call only while
@@ -64,8 +72,10 @@ public:
     void cancelAndClose() noexcept;
 
     // Sends a statement without waiting for its result; $1, $2... in the statement
-    // stand for the parameters. Opens the connection first when it is closed.
-    void sendQuery(const QString &statement, const QList<PgParameter> &parameters);
+    // stand for the parameters. Opens the connection first when it is closed. Row by row,
+    // collectResults() hands each row over as a result of its own as soon as it is in.
+    void sendQuery(const QString &statement, const QList<PgParameter> &parameters,
+                   bool rowByRow = false);
     // The socket to watch while a result is awaited or an opening goes on.
     int socketDescriptor() const;
     // Reads what the server has sent so far; call when the socket is readable.
@@ -73,8 +83,11 @@ public:
     // True while the result is not complete; taking it now would block.
     bool isBusy() const;
     // Gathers the results of the statement sent last that have arrived, without blocking;
-    // true once the last of them is in and takeResult() returns at once.
-    bool collectResults();
+    // true once the last of them is in and takeResult() returns at once. A statement sent
+    // row by row gives each row to the handler (until a failure is in), and its last result
+    // holds none; what the handler throws goes through.
+    using RowHandler = std::function<void(PgResult row)>;
+    bool collectResults(const RowHandler &row = {});
     // The result of the statement sent last, waiting for it if need be. A failed
     // statement throws "SQL Error: ..."; a connection found broken is closed, so the
     // next open() opens it anew.
@@ -88,9 +101,10 @@ public:
 private:
     [[noreturn]] void failOnConnection();
     void dropIfBroken() noexcept;
-    pg_conn *openHandle(bool withoutBlocking) const;
-    void beginOpening(bool withoutBlocking);
+    pg_conn *openHandle() const;
+    void beginOpening();
     void adoptOpened();
+    void noteOpeningState();
     [[noreturn]] void failOpening();
 
     struct Finish
@@ -104,6 +118,9 @@ private:
     // the first failure, else the last result, counts.
     PgResult m_kept;
     std::optional<QString> m_failure;
+    PgFailureCause m_failureCause = PgFailureCause::Unknown;
+    // What is seen of the opening under way, for the cause of its failure.
+    PgConnectFacts m_opened;
     PgTextCodec m_codec;
     QString m_protocol;
     QString m_hostName;

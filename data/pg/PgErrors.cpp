@@ -7,9 +7,9 @@ Error driverNotFound()
     return Error(QStringLiteral("Requested database driver was not found"));
 }
 
-Error sqlError(const QString &text)
+Error sqlError(const QString &text, PgFailureCause cause)
 {
-    return Error("SQL Error: " + text.trimmed());
+    return Error("SQL Error: " + text.trimmed(), causeText(cause));
 }
 
 } // namespace vetrana::pgerrors

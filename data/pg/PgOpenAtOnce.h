@@ -2,6 +2,8 @@
 
 #include "data/Error.h"
 
+#include <QDeadlineTimer>
+
 #include <optional>
 #include <vector>
 
@@ -9,9 +11,21 @@ namespace vetrana {
 
 class PgConnection;
 
-// Opens the connections all at once and waits, handling events, until each is open or has
-// failed; the waiting is that of the slowest one. For each connection in order, the failure
-// open() would have thrown, if any. Those already open are checked and kept.
-std::vector<std::optional<Error>> openAtOnce(const std::vector<PgConnection *> &connections);
+// How the opening of one connection ended.
+struct PgOpenOutcome
+{
+    // The failure open() would have thrown.
+    std::optional<Error> failure;
+    // Still under way when the deadline passed, and cancelled then.
+    bool cutOff = false;
+};
+
+// Opens the connections all at once, handling events while it waits, with the outcome of
+// opening them in turn: as soon as one has failed and every one before it has opened, the
+// ones after it are cancelled and left closed (their outcome says neither failed nor cut off).
+// At the deadline every opening still under way is cancelled. Those already open are checked
+// and kept.
+std::vector<PgOpenOutcome> openAtOnce(const std::vector<PgConnection *> &connections,
+                                      QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
 } // namespace vetrana

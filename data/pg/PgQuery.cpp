@@ -109,6 +109,16 @@ void PgQuery::openWithResult(PgResult result)
     m_active = true;
 }
 
+void PgQuery::openWithPart(PgResult part)
+{
+    if (!m_active) {
+        openWithResult(std::move(part));
+        return;
+    }
+    m_result = std::move(part);
+    m_row = 0;
+}
+
 void PgQuery::bindFields()
 {
     for (PgField *field : m_fields) {
@@ -123,8 +133,8 @@ void PgQuery::bindFields()
         const unsigned type = m_result.columnType(found);
         if (!PgColumnType::suits(field->kind(), type))
             throw fielderrors::typeMismatch(objectName(), field->fieldName(),
-                                         PgColumnType::name(field->kind()),
-                                         PgColumnType::name(type));
+                                            PgColumnType::name(field->kind()),
+                                            PgColumnType::name(type));
         field->bindColumn(found);
     }
 }

@@ -60,6 +60,10 @@ public:
     // connection, which the query then holds as open() would.
     PgRequest request();
     void openWithResult(PgResult result);
+    // The next part of a result that arrives in parts (row by row): an open query holds it
+    // in place of the part before, its fields bound as they were, positioned on its first
+    // row; a closed one opens with it as openWithResult() does.
+    void openWithPart(PgResult part);
     void close() noexcept;
     bool active() const { return m_active; }
 

@@ -12,6 +12,9 @@ struct PgRequest
 {
     QString statement;
     QList<PgParameter> parameters;
+    // The rows are handed over one by one as they arrive, instead of gathered into one
+    // result, so that a result of any size takes no more memory than one row.
+    bool rowByRow = false;
 };
 
 } // namespace vetrana

@@ -14,6 +14,11 @@ void PgResult::Clear::operator()(pg_result *result) const noexcept
     PQclear(result);
 }
 
+PgResult PgResult::withoutRows() const
+{
+    return PgResult(m_result ? PQcopyResult(m_result.get(), PG_COPYRES_ATTRS) : nullptr);
+}
+
 int PgResult::rowCount() const
 {
     return m_result ? PQntuples(m_result.get()) : 0;

@@ -16,6 +16,8 @@ public:
     explicit PgResult(pg_result *result) noexcept;
 
     bool isValid() const { return m_result != nullptr; }
+    // A copy of the columns' names and types, without the rows.
+    PgResult withoutRows() const;
     int rowCount() const;
     int columnCount() const;
     // The column's name as the server sent it (client encoding).

@@ -41,6 +41,18 @@ bool settled(const QFileInfo &info)
     return info.lastModified().msecsTo(QDateTime::currentDateTime()) >= settlingMs;
 }
 
+// Deletes the scratch files while the folder's lock is held, so that no other copy takes the
+// folder meanwhile; then the lock file, released first: a file still open cannot be deleted
+// everywhere.
+void removeUnderLock(const QString &folder, std::unique_ptr<FolderLock> lock) noexcept
+{
+    QStringList scratch = scratchFileNames();
+    scratch.removeAll(LocalDatabase::lockFileName());
+    removeFiles(folder, scratch);
+    lock.reset();
+    QFile::remove(folder + LocalDatabase::lockFileName());
+}
+
 // Deletes a run folder when no copy holds its lock.
 void removeIfAbandoned(const QString &folder)
 {
@@ -48,16 +60,10 @@ void removeIfAbandoned(const QString &folder)
     const QFileInfo lockFile(lockPath);
     if (!settled(lockFile.exists() ? lockFile : QFileInfo(folder)))
         return;
-    QStringList scratch = scratchFileNames();
-    scratch.removeAll(LocalDatabase::lockFileName());
-    {
-        const auto lock = FolderLock::tryAcquire(lockPath);
-        if (!lock)
-            return;
-        removeFiles(folder, scratch);
-    }
-    // Released first: a file still open cannot be deleted everywhere.
-    QFile::remove(lockPath);
+    auto lock = FolderLock::tryAcquire(lockPath);
+    if (!lock)
+        return;
+    removeUnderLock(folder, std::move(lock));
     QDir().rmdir(folder);
 }
 
@@ -92,7 +98,13 @@ QStringList scratchFileNames()
             data,
             data + QStringLiteral("-journal"),
             data + QStringLiteral("-wal"),
-            data + QStringLiteral("-shm")};
+            data + QStringLiteral("-shm"),
+            workbookScratchFileName()};
+}
+
+QString workbookScratchFileName()
+{
+    return QStringLiteral("vetrana.xlsx");
 }
 
 void prepareScratchFiles(const QString &folder, LocalDatabase &database, LocalTable &table)
@@ -125,12 +137,11 @@ void removeAbandonedRunFolders(const QString &scratchFolder) noexcept
     }
 }
 
-void removeScratchFiles(const QString &folder) noexcept
+void removeScratchFiles(LocalDatabase &database) noexcept
 {
-    QString dir = folder;
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    removeFiles(dir, scratchFileNames());
+    const QString folder = database.folder();
+    if (auto lock = database.closeHoldingLock())
+        removeUnderLock(folder, std::move(lock));
 }
 
 } // namespace vetrana

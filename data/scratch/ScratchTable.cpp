@@ -24,6 +24,7 @@ LocalColumns scratchColumns()
         {QStringLiteral("keszlet"), Float, 0, wholeNumber},
         {QStringLiteral("keszlet_ertek"), Float, 0, wholeNumber},
         {QStringLiteral("mee"), String, 10, {}},
+        {QStringLiteral("adatbazis"), Integer, 0, {}},
     };
 }
 
@@ -52,19 +53,22 @@ ScratchRowWriter::ScratchRowWriter(LocalTable &table)
     , m_mee(table.fieldIndex(QStringLiteral("mee")))
     , m_keszlet(table.fieldIndex(QStringLiteral("keszlet")))
     , m_keszletErtek(table.fieldIndex(QStringLiteral("keszlet_ertek")))
+    , m_adatbazis(table.fieldIndex(QStringLiteral("adatbazis")))
 {
 }
 
 void ScratchRowWriter::append(const ScratchRow &row)
 {
     append(row.sajat, {row.nev, row.sor2, row.sor3, row.sor4, row.mee}, row.keszlet,
-           row.keszletErtek);
+           row.keszletErtek, row.adatbazis);
 }
 
 void ScratchRowWriter::append(int sajat, const std::array<ScratchText, 5> &texts, double keszlet,
-                              double keszletErtek)
+                              double keszletErtek, int adatbazis, std::optional<qint64> position)
 {
     m_table.append();
+    if (position)
+        m_table.setRowPosition(*position);
     m_table.setFieldAt(m_sajat, sajat);
     const int columns[] = {m_nev, m_sor2, m_sor3, m_sor4, m_mee};
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -75,6 +79,7 @@ void ScratchRowWriter::append(int sajat, const std::array<ScratchText, 5> &texts
     }
     m_table.setFieldAt(m_keszlet, keszlet);
     m_table.setFieldAt(m_keszletErtek, keszletErtek);
+    m_table.setFieldAt(m_adatbazis, adatbazis);
     m_table.post();
 }
 

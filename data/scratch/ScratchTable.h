@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <variant>
 
 namespace vetrana {
@@ -16,7 +17,9 @@ class LocalTable;
 // The scratch table: one row per stock row per database, marked 1 (own packaging) or -1
 // (packaging of others). Its data file is "vetrana.db" in the scratch folder.
 QString scratchTableName();
-// sajat, kod, nev, sor2, sor3, sor4, keszlet, keszlet_ertek, mee, in this order.
+// sajat, kod, nev, sor2, sor3, sor4, keszlet, keszlet_ertek, mee, in this order, and then
+// adatbazis, the slot whose database the row came from. The summary never reads adatbazis;
+// the per-database breakdown does.
 LocalColumns scratchColumns();
 
 // One row as a refresh writes it; its kod stays empty.
@@ -30,6 +33,8 @@ struct ScratchRow
     QString mee;
     double keszlet = 0;
     double keszletErtek = 0;
+    // The slot of the database the row came from.
+    int adatbazis = 1;
 };
 
 // A text of a row being written: a text, or UTF-8 bytes valid until the row is written.
@@ -43,9 +48,10 @@ public:
 
     // Begins a row, sets its columns in the refresh's order and writes it.
     void append(const ScratchRow &row);
-    // The same with the texts nev, sor2, sor3, sor4 and mee given either way.
+    // The same with the texts nev, sor2, sor3, sor4 and mee given either way, and perhaps
+    // the row's position among the table's rows (LocalTable::setRowPosition()).
     void append(int sajat, const std::array<ScratchText, 5> &texts, double keszlet,
-                double keszletErtek);
+                double keszletErtek, int adatbazis, std::optional<qint64> position = std::nullopt);
 
 private:
     LocalTable &m_table;
@@ -57,6 +63,7 @@ private:
     int m_mee;
     int m_keszlet;
     int m_keszletErtek;
+    int m_adatbazis;
 };
 
 // One row the same way, for a caller that writes a few.

@@ -35,7 +35,8 @@ QString slotStateText(const SlotProgress &progress)
 
 Error failureInSlot(const Error &failure, int n, const TMainTable &settings)
 {
-    return Error(errorBoxText(failure.message()) + QStringLiteral("\nAdatbázis: ")
+    const QString cause = failure.cause().isEmpty() ? QString() : u'\n' + failure.cause();
+    return Error(errorBoxText(failure.message()) + cause + QStringLiteral("\nAdatbázis: ")
                  + slotLabel(n, settings));
 }
 

@@ -18,7 +18,8 @@ QString slotLabel(int n, const TMainTable &settings);
 QString slotStateText(const SlotProgress &progress);
 
 // The failure of a slot's database as the user reads it: the message as it stands (with the
-// full stop the error box would add), and on a second line the slot's label.
+// full stop the error box would add), its cause on a line of its own where one is known, and on
+// the last line the slot's label.
 Error failureInSlot(const Error &failure, int n, const TMainTable &settings);
 
 } // namespace vetrana

@@ -10,10 +10,7 @@
 #include "data/scratch/ScratchTable.h"
 #include "data/stock/StockFetch.h"
 
-#include <QObject>
-#include <QStringList>
-
-#include <exception>
+#include <optional>
 
 namespace vetrana {
 
@@ -37,12 +34,13 @@ public:
     {
     }
 
-    // Writes the current row of the stock query; texts that need no decoding go as they came.
-    void append(ScratchRowWriter &rows, int sajat) const
+    // Writes the current row of the stock query, read on slot n; texts that need no decoding
+    // go as they came.
+    void append(ScratchRowWriter &rows, int sajat, int n, qint64 position) const
     {
         rows.append(sajat,
                     {text(*m_nev), text(*m_sor2), text(*m_sor3), text(*m_sor4), text(*m_mee)},
-                    m_keszlet->asFloat(), m_atlagarOsszeg->asFloat());
+                    m_keszlet->asFloat(), m_atlagarOsszeg->asFloat(), n, position);
     }
 
 private:
@@ -62,72 +60,41 @@ private:
     const PgField *m_atlagarOsszeg;
 };
 
-void copyStock(StockFetch &fetch, int n, StockQuery kind, ScratchRowWriter &rows, int sajat)
+// Where a row of slot n's stock query stands in the table: the order asking the slots in
+// turn writes them in, slot by slot, ZQuery1's rows before ZQuery2's, each in the server's
+// order. A statement's rows get positions of their own, whichever slot answers first.
+constexpr int positionBitsOfARow = 40;
+static_assert(StockFetch::defaultRowLimit < (qint64(1) << positionBitsOfARow));
+
+qint64 rowPosition(int n, StockQuery kind, qint64 index)
 {
-    fetch.openStock(n, kind);
-    PgQuery &stock = fetch.query(kind);
-    stock.first();
-    if (stock.eof())
-        return;
-    const StockFields fields(stock);
-    for (; !stock.eof(); stock.next())
-        fields.append(rows, sajat);
+    const qint64 statement = qint64(n) * 2 + (kind == StockQuery::Own ? 0 : 1);
+    return (statement << positionBitsOfARow) + index;
 }
 
-// Copies the slots' rows into the scratch table in slot order, each slot as soon as it and
-// every slot before it have answered, so that the rows of the databases that answered first
-// are written while the fetch still waits for the others.
-class SlotCopier
+// Writes each row of the fetch as it arrives, at its position.
+class StockRowWriter
 {
 public:
-    SlotCopier(StockFetch &fetch, ScratchRowWriter &rows)
-        : m_fetch(fetch)
-        , m_rows(rows)
+    explicit StockRowWriter(LocalTable &table)
+        : m_rows(table)
     {
     }
 
-    // From the fetch's signal, inside its event loop, where nothing may be thrown: the first
-    // failure is kept for copyTheRest(), and nothing more is copied.
-    void copyAnsweredQuietly() noexcept
+    void write(int n, StockQuery kind, qint64 index, const PgQuery &stock)
     {
-        if (m_failure)
-            return;
-        try {
-            const QList<int> &slots = m_fetch.configuredSlots();
-            while (m_next < slots.size() && answered(m_fetch.progress(slots[m_next]).state))
-                copySlot(slots[m_next++]);
-        } catch (...) {
-            m_failure = std::current_exception();
-        }
-    }
-
-    // Once the fetch is done: the kept failure, else the slots not copied yet.
-    void copyTheRest()
-    {
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        const QList<int> &slots = m_fetch.configuredSlots();
-        while (m_next < slots.size())
-            copySlot(slots[m_next++]);
+        std::optional<StockFields> &fields = kind == StockQuery::Own ? m_own : m_others;
+        // Found by name at the first row, where reading in turn would have found them.
+        if (!fields)
+            fields.emplace(stock);
+        fields->append(m_rows, kind == StockQuery::Own ? ownPackaging : packagingOfOthers, n,
+                       rowPosition(n, kind, index));
     }
 
 private:
-    // A failed slot is copied too: opening its stock query throws its failure.
-    static bool answered(SlotState state)
-    {
-        return state == SlotState::Done || state == SlotState::Failed;
-    }
-
-    void copySlot(int n)
-    {
-        copyStock(m_fetch, n, StockQuery::Own, m_rows, ownPackaging);
-        copyStock(m_fetch, n, StockQuery::Others, m_rows, packagingOfOthers);
-    }
-
-    StockFetch &m_fetch;
-    ScratchRowWriter &m_rows;
-    qsizetype m_next = 0;
-    std::exception_ptr m_failure;
+    ScratchRowWriter m_rows;
+    std::optional<StockFields> m_own;
+    std::optional<StockFields> m_others;
 };
 
 LocalDatabase &databaseOf(const LocalTable &table)
@@ -154,21 +121,23 @@ bool refreshScratchTable(LocalTable &table, StockFetch &fetch)
     LocalTransaction transaction(databaseOf(table), LocalTransaction::Unfinished::Keep);
     table.emptyTable();
     table.open();
-    ScratchRowWriter rows(table);
-    SlotCopier copier(fetch, rows);
-    bool answered = false;
-    {
-        QObject watching;
-        QObject::connect(&fetch, &StockFetch::slotChanged, &watching,
-                         [&copier] { copier.copyAnsweredQuietly(); });
-        answered = fetch.run();
-    }
+    StockRowWriter writer(table);
+    fetch.setRowWriter([&writer](int n, StockQuery kind, qint64 index, PgQuery &stock) {
+        writer.write(n, kind, index, stock);
+    });
+    const bool answered = fetch.run();
+    fetch.setRowWriter({});
     if (!answered) {
         transaction.rollBack();
         table.close();
         return false;
     }
-    copier.copyTheRest();
+    if (const std::optional<StockFailure> failure = fetch.firstFailure()) {
+        // Asking in turn would not have come to what stands from there on.
+        table.removeRowsFrom(rowPosition(failure->n, failure->kind, 0));
+        throw failure->error;
+    }
+    fetch.leaveQueriesOnLastSlot();
     transaction.commit();
     table.close();
     return true;

@@ -9,13 +9,13 @@ class TDM;
 
 // The body of the refresh (FrissitExecute): empties the scratch table and fills it anew
 // with the rows of both stock queries on every configured slot; own packaging (ownStock,
-// ZQuery1) marked 1, that of others (othersStock, ZQuery2) -1. All databases are asked at
-// once (StockFetch); the rows are written as asking them in turn would have written them:
-// slots 1 to 6 in order, ZQuery1's rows before ZQuery2's. Afterwards both stock queries stay
-// open on the last slot read.
+// ZQuery1) marked 1, that of others (othersStock, ZQuery2) -1, each row with the slot of its
+// database in adatbazis. All databases are asked at once (StockFetch); the rows are written as
+// asking them in turn would have written them: slots 1 to 6 in order, ZQuery1's rows before
+// ZQuery2's. Afterwards both stock queries stay open on the last slot read.
 //
-// The rows of each database are written as soon as it and every database before it have
-// answered, while the others are still waited for.
+// Each row is written as it arrives, at its place in that order, so that no result is held
+// whole; what a failure ends before is removed again.
 //
 // It catches nothing: an error ends it where asking in turn would have ended, with that
 // error. The rows written before the failure stay in the table, which stays open; the next

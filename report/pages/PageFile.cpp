@@ -5,6 +5,7 @@
 #include "report/pages/PageLimits.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRgba64>
@@ -252,6 +253,7 @@ public:
         run.text = text(m_limits.maxTextBytes());
         if (!m_limits.allowsText(run.text))
             throw damaged(QStringLiteral("túl hosszú szöveg"));
+        countOnPage(run.text);
         run.font.family = text(m_limits.maxTextBytes());
         run.font.pointSize = f64();
         run.font.bold = flag(QStringLiteral("érvénytelen betűstílus"));
@@ -266,6 +268,18 @@ public:
             throw damaged(QStringLiteral("ismeretlen igazítás"));
         run.align = TextOp::Align(align);
         return run;
+    }
+    // The page's texts together, so that no page costs more to paint than the budget allows.
+    void countOnPage(const QString &text)
+    {
+        m_pageUnits += text.size();
+        if (m_pageUnits > m_limits.maxTextUnitsPerPage)
+            throw damaged(QStringLiteral("túl sok szöveg egy oldalon"));
+        if (PageLimits::needsShaping(text)) {
+            m_pageShapedUnits += text.size();
+            if (m_pageShapedUnits > m_limits.maxShapedUnitsPerPage)
+                throw damaged(QStringLiteral("túl sok összetett írású szöveg egy oldalon"));
+        }
     }
     PageOp op()
     {
@@ -290,6 +304,8 @@ public:
             throw damaged(badSheet);
         page.sheetMm = QSizeF(width, height);
         m_sheetMm = page.sheetMm;
+        m_pageUnits = 0;
+        m_pageShapedUnits = 0;
         const quint32 ops
             = count(minOpBytes, m_limits.maxOpsPerPage, QStringLiteral("túl sok rajzelem"));
         page.ops.reserve(ops);
@@ -320,8 +336,11 @@ public:
         const quint32 n = count(minPageBytes, std::numeric_limits<quint32>::max(),
                                 QStringLiteral("túl sok oldal"));
         PageStore pages;
-        for (quint32 i = 0; i < n; ++i)
+        for (quint32 i = 0; i < n; ++i) {
             pages.add(page());
+            if (pages.colorCount() > m_limits.maxColors)
+                throw damaged(QStringLiteral("túl sok különböző szín"));
+        }
         if (remaining() != 0)
             throw damaged(QStringLiteral("fölösleges bájtok a fájl végén"));
         return pages;
@@ -331,17 +350,21 @@ private:
     QByteArrayView m_in;
     const PageLimits &m_limits;
     QSizeF m_sheetMm;
+    qsizetype m_pageUnits = 0;
+    qsizetype m_pageShapedUnits = 0;
     qsizetype m_pos = 0;
 };
 
 Error cannotLoad(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A(z) „%1” nem tölthető be: %2").arg(path, reason));
+    return Error(QStringLiteral("A(z) „%1” nem tölthető be: %2")
+                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
 Error cannotSave(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A(z) „%1” nem menthető: %2").arg(path, reason));
+    return Error(
+        QStringLiteral("A(z) „%1” nem menthető: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
@@ -375,12 +398,14 @@ void save(const PageStore &pages, const QString &path)
         throw cannotSave(path, e.message());
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw cannotSave(path,
                          QStringLiteral("a fájl nem hozható létre (%1)").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size() || !commitWholeFile(file))
-        throw cannotSave(path,
-                         QStringLiteral("a fájl írása nem sikerült (%1)").arg(file.errorString()));
+    QString reason;
+    if (!writeWhole(file, bytes.constData(), bytes.size()))
+        reason = cancelWithReason(file);
+    if (!reason.isEmpty() || !commitWholeFile(file, reason))
+        throw cannotSave(path, QStringLiteral("a fájl írása nem sikerült (%1)").arg(reason));
 }
 
 PageStore load(const QString &path)

@@ -1,5 +1,6 @@
 #include "report/pages/PageLimits.h"
 
+#include "report/layout/MeasuredFont.h"
 #include "report/layout/ReportTemplate.h"
 #include "report/layout/ReportTexts.h"
 #include "report/summary/NumberMask.h"
@@ -151,6 +152,11 @@ bool PageLimits::allowsText(const QString &text) const
 qsizetype PageLimits::maxTextBytes() const
 {
     return maxTextCharacters * maxCodePointsPerCharacter * maxUtf8BytesPerCodePoint;
+}
+
+bool PageLimits::needsShaping(const QString &text)
+{
+    return !MeasuredFont::isPlain(text);
 }
 
 } // namespace vetrana

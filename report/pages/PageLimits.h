@@ -22,6 +22,15 @@ struct PageLimits
     std::size_t maxOpsPerPage = 0;
     // The thickest frame line.
     double maxLineThicknessMm = 0;
+    // What the texts of one page may hold together, in UTF-16 units, and how much of it may
+    // need the shaper (marks, other scripts). Painting takes about 0.15 us a plain unit and up
+    // to 1.5 us a shaped one here, so a page within both paints in well under 100 ms; a full
+    // page of our report holds some 10,000 units.
+    qsizetype maxTextUnitsPerPage = 65536;
+    qsizetype maxShapedUnitsPerPage = 16384;
+    // Distinct colours in a whole file: the report draws in three, and each new colour is looked
+    // up among those already seen.
+    std::size_t maxColors = 256;
 
     // The limits for the default locale's number, date and time texts.
     static PageLimits ofReport();
@@ -33,6 +42,8 @@ struct PageLimits
     bool allowsText(const QString &text) const;
     // The most UTF-8 bytes a text within the limit can take.
     qsizetype maxTextBytes() const;
+    // Whether the painter shapes this text rather than placing its glyphs one by one.
+    static bool needsShaping(const QString &text);
 };
 
 } // namespace vetrana

@@ -1,5 +1,7 @@
 #include "report/pages/PageStore.h"
 
+#include "data/Error.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -92,11 +94,15 @@ template<class T> quint16 indexIn(std::vector<T> &table, const T &value, quint16
 {
     if (lastFound < table.size() && same(table[lastFound], value))
         return lastFound;
-    lastFound = quint16(
+    const auto found = std::size_t(
         std::find_if(table.begin(), table.end(), [&](const T &known) { return same(known, value); })
         - table.begin());
-    if (lastFound == table.size())
+    if (found == table.size()) {
+        if (table.size() == PageStore::maxTableEntries)
+            throw Error(QStringLiteral("túl sok különböző szín vagy betűtípus"));
         table.push_back(value);
+    }
+    lastFound = quint16(found);
     return lastFound;
 }
 

@@ -34,6 +34,11 @@ public:
     // Every page unpacked, for comparing whole reports.
     std::vector<Page> unpacked() const;
     std::size_t size() const { return m_pages.size(); }
+    // Distinct colours among all pages.
+    std::size_t colorCount() const { return m_colors.size(); }
+    // Fonts and colours are found by 16-bit indexes; adding one more distinct value than that
+    // throws vetrana::Error.
+    static constexpr std::size_t maxTableEntries = 65536;
     bool empty() const { return m_pages.empty(); }
     void clear();
 

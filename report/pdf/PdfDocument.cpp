@@ -1,5 +1,8 @@
 #include "report/pdf/PdfDocument.h"
 
+#include "data/Error.h"
+#include "report/output/SaveFileCommit.h"
+
 #include <QIODevice>
 
 #include <new>
@@ -81,6 +84,7 @@ void PdfDocument::writeDeflatedStream(int number, std::string_view dictionary,
 
 bool PdfDocument::finish(int catalog, int info)
 {
+    refuseUnwrittenObjects();
     const std::int64_t xref = m_written + static_cast<std::int64_t>(m_buffer.size());
     m_buffer << "xref\n0 ";
     m_buffer.appendInt(static_cast<std::int64_t>(m_offsets.size())) << "\n0000000000 65535 f \n";
@@ -100,6 +104,17 @@ bool PdfDocument::finish(int catalog, int info)
     return m_complete;
 }
 
+// An object reserved and never written has no offset for its cross-reference entry: the table
+// would be broken for every reader.
+void PdfDocument::refuseUnwrittenObjects() const
+{
+    for (std::size_t i = 1; i < m_offsets.size(); ++i) {
+        if (m_offsets[i] < 0)
+            throw Error(QStringLiteral("A PDF-fájl hiányos lenne: a(z) %1. objektuma nincs megírva")
+                            .arg(i));
+    }
+}
+
 void PdfDocument::flushIfFull()
 {
     if (m_buffer.size() >= flushSize)
@@ -111,7 +126,7 @@ void PdfDocument::flush()
     // After a short write the file is discarded whole: nothing more need reach it.
     if (m_complete) {
         const auto size = static_cast<qint64>(m_buffer.size());
-        m_complete = m_out.write(m_buffer.data(), size) == size;
+        m_complete = writeWhole(m_out, m_buffer.data(), size);
     }
     m_written += static_cast<std::int64_t>(m_buffer.size());
     m_buffer.clear();

@@ -33,9 +33,11 @@ public:
     void writeDeflatedStream(int number, std::string_view dictionary, const QByteArray &packed);
     // The cross-reference table and trailer; everything written reaches the device. False
     // when the device took less than it was given (a full disk), whatever its error says.
+    // Throws an Error, writing nothing more, when an object reserved was never written.
     bool finish(int catalog, int info);
 
 private:
+    void refuseUnwrittenObjects() const;
     void flushIfFull();
     void flush();
 

@@ -4,6 +4,7 @@
 #include "report/output/SaveFileCommit.h"
 #include "report/pdf/PdfWriter.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 namespace vetrana {
@@ -12,7 +13,8 @@ namespace {
 
 Error cannotWrite(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)").arg(path, reason));
+    return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)")
+                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
@@ -20,16 +22,15 @@ Error cannotWrite(const QString &path, const QString &reason)
 void exportPdf(const PageStore &pages, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw cannotWrite(path, file.errorString());
     pdf::PdfWriter writer(file);
     for (std::size_t i = 0; i < pages.size(); ++i)
         writer.addPage(pages.page(i));
-    const bool wholeFileWritten = writer.finish();
-    if (!wholeFileWritten)
-        file.cancelWriting();
-    if (!wholeFileWritten || !commitWholeFile(file))
-        throw cannotWrite(path, file.errorString());
+    if (!writer.finish())
+        throw cannotWrite(path, cancelWithReason(file));
+    if (QString reason; !commitWholeFile(file, reason))
+        throw cannotWrite(path, reason);
 }
 
 } // namespace vetrana

@@ -9,8 +9,15 @@ namespace vetrana::pdf {
 
 namespace {
 
-// A ToUnicode map holds at most this many entries per block.
+// A ToUnicode map holds at most this many entries per block, and at most 512 bytes of text
+// an entry.
 constexpr std::size_t entriesPerBlock = 100;
+constexpr qsizetype maxTextOfGlyph = 256;
+
+bool isOneCharacter(const QString &text)
+{
+    return text.size() == 1 || (text.size() == 2 && text[0].isHighSurrogate());
+}
 
 } // namespace
 
@@ -25,6 +32,7 @@ PdfFace::PdfFace(const QRawFont &font, PdfDocument &document)
     m_toUnicode = document.reserveObject();
     m_glyphsUsed.assign(static_cast<std::size_t>(m_file.glyphCount()), false);
     m_textOfGlyphs.assign(static_cast<std::size_t>(m_file.glyphCount()), 0);
+    m_shapedTextOfGlyphs.resize(static_cast<std::size_t>(m_file.glyphCount()));
     QChar characters[cachedEnd];
     for (char16_t c = 0; c < cachedEnd; ++c)
         characters[c] = QChar(c);
@@ -57,10 +65,20 @@ void PdfFace::useCharacters(const std::array<bool, cachedEnd> &used)
     }
 }
 
-void PdfFace::useGlyph(std::uint32_t glyph)
+void PdfFace::useGlyph(std::uint32_t glyph, const QString &text)
 {
-    if (glyph < m_glyphsUsed.size())
-        m_glyphsUsed[glyph] = true;
+    if (glyph >= m_glyphsUsed.size())
+        return;
+    m_glyphsUsed[glyph] = true;
+    // A glyph once read as one character keeps it (a letter composed with its mark is read
+    // as the composed letter); else the first text it stood for.
+    QString &known = m_shapedTextOfGlyphs[glyph];
+    if (!known.isEmpty() && (isOneCharacter(known) || !isOneCharacter(text)))
+        return;
+    qsizetype length = std::min(text.size(), maxTextOfGlyph);
+    if (length < text.size() && text[length].isLowSurrogate())
+        --length;
+    known = text.first(length);
 }
 
 // The PostScript-style name with a subset tag of six letters drawn from the glyphs embedded,
@@ -94,7 +112,16 @@ QByteArray PdfFace::subsetName() const
     return name;
 }
 
-QByteArray PdfFace::toUnicode(const std::vector<char16_t> &text)
+// The character a glyph is shown for takes precedence over any text it stood for in shaped
+// text: a glyph read as itself wherever it is.
+QString PdfFace::textOf(std::size_t glyph) const
+{
+    if (m_textOfGlyphs[glyph] != 0)
+        return QString(QChar(m_textOfGlyphs[glyph]));
+    return m_shapedTextOfGlyphs[glyph];
+}
+
+QByteArray PdfFace::toUnicode() const
 {
     PdfBuffer out;
     out << "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -102,8 +129,8 @@ QByteArray PdfFace::toUnicode(const std::vector<char16_t> &text)
            "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
            "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
     std::vector<std::uint16_t> glyphs;
-    for (std::size_t glyph = 0; glyph < text.size(); ++glyph) {
-        if (text[glyph] != 0)
+    for (std::size_t glyph = 0; glyph < m_textOfGlyphs.size(); ++glyph) {
+        if (!textOf(glyph).isEmpty())
             glyphs.push_back(static_cast<std::uint16_t>(glyph));
     }
     for (std::size_t first = 0; first < glyphs.size(); first += entriesPerBlock) {
@@ -112,7 +139,9 @@ QByteArray PdfFace::toUnicode(const std::vector<char16_t> &text)
         for (std::size_t i = first; i < end; ++i) {
             out << '<';
             out.appendHex16(glyphs[i]) << "><";
-            out.appendHex16(text[glyphs[i]]) << ">\n";
+            for (const QChar c : textOf(glyphs[i]))
+                out.appendHex16(c.unicode());
+            out << ">\n";
         }
         out << "endbfchar\n";
     }
@@ -140,7 +169,7 @@ void PdfFace::write(PdfDocument &document)
     const std::string length = "/Length1 " + std::to_string(file.size());
     document.writeStream(m_fontFile, length,
                          std::string_view(file.constData(), static_cast<std::size_t>(file.size())));
-    const QByteArray map = toUnicode(m_textOfGlyphs);
+    const QByteArray map = toUnicode();
     document.writeStream(m_toUnicode, {},
                          std::string_view(map.constData(), static_cast<std::size_t>(map.size())));
 }

@@ -33,8 +33,9 @@ public:
 
     // A glyph shown for a character: embedded, and read back as that character.
     void useCharacters(const std::array<bool, cachedEnd> &used);
-    // A glyph placed by the shaper, whose text the page gives by other means.
-    void useGlyph(std::uint32_t glyph);
+    // A glyph placed by the shaper, standing for `text`: read back as those characters unless
+    // it is also shown for a character of its own.
+    void useGlyph(std::uint32_t glyph, const QString &text);
 
     int descriptorObject() const { return m_descriptor; }
     int toUnicodeObject() const { return m_toUnicode; }
@@ -44,13 +45,16 @@ public:
 
 private:
     QByteArray subsetName() const;
-    static QByteArray toUnicode(const std::vector<char16_t> &text);
+    QString textOf(std::size_t glyph) const;
+    QByteArray toUnicode() const;
 
     QRawFont m_font;
     TrueTypeFont m_file;
     std::array<std::uint16_t, cachedEnd> m_glyphs{};
     std::vector<bool> m_glyphsUsed;
     std::vector<char16_t> m_textOfGlyphs;
+    // The first text each glyph stood for in shaped text.
+    std::vector<QString> m_shapedTextOfGlyphs;
     int m_descriptor = 0;
     int m_fontFile = 0;
     int m_toUnicode = 0;

@@ -42,9 +42,9 @@ PdfFont::PdfFont(PdfFace &face, const Advances &advances, PdfDocument &document,
     }
 }
 
-void PdfFont::useGlyph(std::uint32_t glyph)
+void PdfFont::useGlyph(std::uint32_t glyph, const QString &text)
 {
-    m_face.useGlyph(glyph);
+    m_face.useGlyph(glyph, text);
     m_shapedGlyphs.push_back(glyph);
 }
 

@@ -43,7 +43,8 @@ public:
     // The glyph of a character below PdfFace::cachedEnd (id 0 when the face has none).
     const Glyph &glyphFor(char16_t c) const { return m_glyphs[c]; }
     void useCharacter(char16_t c) { m_charactersUsed[c] = true; }
-    void useGlyph(std::uint32_t glyph);
+    // A glyph placed by the shaper, standing for `text`.
+    void useGlyph(std::uint32_t glyph, const QString &text);
     // Hands the characters shown to the face, before the faces are written.
     void passCharactersToFace() const { m_face.useCharacters(m_charactersUsed); }
     // Written after its face, whose name and objects it refers to.

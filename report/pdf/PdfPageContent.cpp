@@ -5,8 +5,8 @@
 #include "report/pdf/PdfFont.h"
 #include "report/pdf/PdfResolution.h"
 #include "report/pdf/PdfResources.h"
+#include "report/pdf/ShapedGlyphs.h"
 
-#include <QGlyphRun>
 #include <QPainterPath>
 #include <QTextLayout>
 
@@ -161,14 +161,17 @@ void PdfPageContent::writeShaped(const TextOp &op, const QPointF &baseline)
     endText();
     const QString &text = op.text;
     for (qsizetype start = 0; start < text.size();) {
-        if (text[start].isSpace()) {
-            ++start;
-            continue;
-        }
+        const bool blank = text[start].isSpace();
         qsizetype end = start;
-        while (end < text.size() && !text[end].isSpace())
+        while (end < text.size() && text[end].isSpace() == blank)
             ++end;
-        writeShapedWord(line, QStringView(text).sliced(start, end - start), int(start), origin);
+        const QStringView part = QStringView(text).sliced(start, end - start);
+        // The blanks' own glyphs too, where readers that go by glyphs find the words apart
+        // whichever way the line runs.
+        if (blank)
+            writeShapedGlyphs(line, part, int(start), origin);
+        else
+            writeShapedWord(line, part, int(start), origin);
         start = end;
     }
 }
@@ -180,28 +183,29 @@ void PdfPageContent::writeShapedWord(const QTextLine &line, QStringView word, in
     for (const QChar c : word)
         m_out.appendHex16(c.unicode());
     m_out << ">>>BDC\n";
-    for (const QGlyphRun &run : line.glyphRuns(start, int(word.size()))) {
-        const QRawFont raw = run.rawFont();
-        PdfFont &font = m_resources.shapingFont(raw);
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const QPointF at = origin + positions[i];
-            if (!font.canEmbed()) {
-                endText();
-                writeOutline(raw.pathForGlyph(glyphs[i]), at);
-                continue;
-            }
-            beginText();
-            selectFont(font, raw.pixelSize());
-            appendTextMatrix(at);
-            m_out << '<';
-            m_out.appendHex16(static_cast<std::uint16_t>(glyphs[i])) << ">Tj\n";
-            font.useGlyph(glyphs[i]);
+    writeShapedGlyphs(line, word, start, origin);
+    m_out << "EMC\n";
+}
+
+void PdfPageContent::writeShapedGlyphs(const QTextLine &line, QStringView text, int start,
+                                       const QPointF &origin)
+{
+    for (const ShapedGlyph &glyph : shapedGlyphs(line, text, start)) {
+        PdfFont &font = m_resources.shapingFont(glyph.font);
+        const QPointF at = origin + glyph.position;
+        if (!font.canEmbed()) {
+            endText();
+            writeOutline(glyph.font.pathForGlyph(glyph.id), at);
+            continue;
         }
+        beginText();
+        selectFont(font, glyph.font.pixelSize());
+        appendTextMatrix(at);
+        m_out << '<';
+        m_out.appendHex16(static_cast<std::uint16_t>(glyph.id)) << ">Tj\n";
+        font.useGlyph(glyph.id, glyph.text);
     }
     endText();
-    m_out << "EMC\n";
 }
 
 // A glyph of a font that cannot be embedded (no TrueType outlines) is drawn as its outline.

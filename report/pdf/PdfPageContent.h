@@ -54,6 +54,8 @@ private:
     bool writePlain(const TextOp &op, const Face &face, const QPointF &baseline);
     void writeShaped(const TextOp &op, const QPointF &baseline);
     void writeShapedWord(const QTextLine &line, QStringView word, int start, const QPointF &origin);
+    void writeShapedGlyphs(const QTextLine &line, QStringView text, int start,
+                           const QPointF &origin);
     void writeOutline(const QPainterPath &glyph, const QPointF &at);
     void setColor(const QColor &color);
     std::string_view colorOperator(const QColor &color);

@@ -1,5 +1,7 @@
 #include "report/pdf/TrueTypeFont.h"
 
+#include "data/Error.h"
+
 #include <QRawFont>
 
 #include <algorithm>
@@ -85,44 +87,82 @@ constexpr qsizetype headChecksumAdjustment = 8;
 
 TrueTypeFont::TrueTypeFont(const QRawFont &font)
 {
-    m_valid = read(font);
+    const QByteArray glyf = font.fontTable("glyf");
+    const QByteArray loca = font.fontTable("loca");
+    if (glyf.isEmpty() && loca.isEmpty())
+        return;
+    if (const char *fault = read(font, glyf, loca))
+        throw damaged(font, fault);
+    m_valid = true;
 }
 
-bool TrueTypeFont::read(const QRawFont &font)
+Error TrueTypeFont::damaged(const QRawFont &font, const char *table)
+{
+    // A file damaged in its name table gives no name at all.
+    const QString face = (font.familyName() + QLatin1Char(' ') + font.styleName()).trimmed();
+    return Error(
+        QStringLiteral("A(z) „%1” betűtípus fájlja sérült (%2 tábla), a PDF-be nem "
+                       "ágyazható be")
+            .arg(face.isEmpty() ? QStringLiteral("névtelen") : face, QLatin1String(table)));
+}
+
+// The table found inconsistent, or nullptr.
+const char *TrueTypeFont::read(const QRawFont &font, const QByteArray &glyf, const QByteArray &loca)
 {
     const QByteArray head = font.fontTable("head");
     const QByteArray hhea = font.fontTable("hhea");
     const QByteArray maxp = font.fontTable("maxp");
-    m_loca = font.fontTable("loca");
-    m_glyf = font.fontTable("glyf");
+    m_glyf = glyf;
+    m_loca = loca;
     m_hmtx = font.fontTable("hmtx");
-    if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || m_glyf.isEmpty())
-        return false;
+    if (head.size() < 54)
+        return "head";
     m_unitsPerEm = static_cast<int>(u16(head, 18));
-    m_longOffsets = u16(head, headLocaFormat) != 0;
+    const std::uint32_t locaFormat = u16(head, headLocaFormat);
+    if (m_unitsPerEm < 16 || m_unitsPerEm > 16384 || locaFormat > 1)
+        return "head";
+    m_longOffsets = locaFormat == 1;
+    // Fields past a table's end read as zero.
     m_glyphCount = static_cast<int>(u16(maxp, 4));
+    if (m_glyphCount == 0)
+        return "maxp";
     m_longMetrics = static_cast<int>(u16(hhea, 34));
+    if (m_longMetrics == 0)
+        return "hhea";
+    if (m_hmtx.size() < qsizetype(m_longMetrics) * 4)
+        return "hmtx";
+    if (!outlinesInOrder())
+        return "loca";
     m_ascent = s16(hhea, 4);
     m_descent = s16(hhea, 6);
     m_boundingBox
         = QRectF(QPointF(s16(head, 36), s16(head, 38)), QPointF(s16(head, 40), s16(head, 42)));
-    const qsizetype locaSize = qsizetype(m_glyphCount + 1) * (m_longOffsets ? 4 : 2);
-    if (m_unitsPerEm == 0 || m_glyphCount == 0 || m_loca.size() < locaSize || m_longMetrics == 0
-        || m_hmtx.size() < qsizetype(m_longMetrics) * 4
-        || glyphOffset(m_glyphCount) > m_glyf.size())
-        return false;
     m_postScriptName = postScriptNameIn(font.fontTable("name"));
     m_kept.push_back({tagOf("head"), head});
     m_kept.push_back({tagOf("hhea"), hhea});
     m_kept.push_back({tagOf("maxp"), maxp});
-    m_kept.push_back({tagOf("hmtx"), m_hmtx});
     // The hinting programs, which the glyphs' own instructions call.
     for (const char *tag : {"cvt ", "fpgm", "prep"}) {
         const QByteArray table = font.fontTable(tag);
         if (!table.isEmpty())
             m_kept.push_back({tagOf(tag), table});
     }
-    return true;
+    return nullptr;
+}
+
+// Every glyph's outline lies inside the glyf table, each after the one before.
+bool TrueTypeFont::outlinesInOrder() const
+{
+    if (m_loca.size() < qsizetype(m_glyphCount + 1) * (m_longOffsets ? 4 : 2))
+        return false;
+    std::uint32_t previous = 0;
+    for (int glyph = 0; glyph <= m_glyphCount; ++glyph) {
+        const std::uint32_t offset = glyphOffset(glyph);
+        if (offset < previous)
+            return false;
+        previous = offset;
+    }
+    return previous <= std::uint32_t(m_glyf.size());
 }
 
 // Name id 6 as Windows (UTF-16) or Macintosh (Roman) records it. A PostScript name is printable
@@ -184,7 +224,7 @@ std::vector<bool> TrueTypeFont::withComponents(const std::vector<bool> &used) co
         const int glyph = pending.back();
         pending.pop_back();
         const qsizetype start = glyphOffset(glyph);
-        const qsizetype end = std::min<qsizetype>(glyphOffset(glyph + 1), m_glyf.size());
+        const qsizetype end = glyphOffset(glyph + 1);
         if (end - start < 10 || s16(m_glyf, start) >= 0)
             continue;
         std::uint32_t flags = moreComponents;
@@ -210,7 +250,7 @@ QByteArray TrueTypeFont::subsetGlyphs(const std::vector<bool> &kept, QByteArray 
             continue;
         const qsizetype start = glyphOffset(glyph);
         const qsizetype end = glyphOffset(glyph + 1);
-        if (end > start && end <= m_glyf.size()) {
+        if (end > start) {
             glyf.append(m_glyf.constData() + start, end - start);
             padTo4(glyf);
         }
@@ -219,12 +259,32 @@ QByteArray TrueTypeFont::subsetGlyphs(const std::vector<bool> &kept, QByteArray 
     return glyf;
 }
 
+// The hmtx table with the metrics of the glyphs left out as zeros, which compress to
+// nothing: the metrics of a face's thousands of glyphs weigh more than a report's outlines.
+// A PDF reader takes the advances from the font dictionary's widths.
+QByteArray TrueTypeFont::subsetMetrics(const std::vector<bool> &kept) const
+{
+    QByteArray hmtx = m_hmtx;
+    for (int glyph = 0; glyph < m_glyphCount; ++glyph) {
+        if (kept[static_cast<std::size_t>(glyph)])
+            continue;
+        if (glyph < m_longMetrics)
+            put32(hmtx, qsizetype(glyph) * 4, 0);
+        else if (const qsizetype at = qsizetype(m_longMetrics) * 2 + qsizetype(glyph) * 2;
+                 at + 2 <= hmtx.size())
+            put16(hmtx, at, 0);
+    }
+    return hmtx;
+}
+
 QByteArray TrueTypeFont::subset(const std::vector<bool> &used) const
 {
     std::vector<Table> tables = m_kept;
     QByteArray loca;
-    tables.push_back({tagOf("glyf"), subsetGlyphs(withComponents(used), loca)});
+    const std::vector<bool> kept = withComponents(used);
+    tables.push_back({tagOf("glyf"), subsetGlyphs(kept, loca)});
     tables.push_back({tagOf("loca"), loca});
+    tables.push_back({tagOf("hmtx"), subsetMetrics(kept)});
     std::sort(tables.begin(), tables.end(),
               [](const Table &a, const Table &b) { return a.tag < b.tag; });
     Table &head = *std::find_if(tables.begin(), tables.end(),

@@ -7,9 +7,11 @@
 #include "report/preview/PrintDialogKeeper.h"
 #include "report/preview/PrintSink.h"
 #include "report/preview/ProductionDriver.h"
+#include "report/summary/DatabaseBreakdown.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -76,6 +80,22 @@ void centreOnScreen(QWidget &window)
         window.move(screen->availableGeometry().center() - window.rect().center());
 }
 
+// Returns once the shown window is on the screen and drawn: the printer's start and the first
+// page keep the event loop busy before a window would be drawn, and on Windows a window not
+// yet drawn stays black meanwhile. Waits for the window system a moment at most.
+void paintNow(QWidget &window)
+{
+    constexpr int waitMs = 2000;
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow *handle = window.windowHandle();
+    while (handle && !handle->isExposed() && waited.elapsed() < waitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(5);
+    }
+    window.repaint();
+}
+
 } // namespace
 
 ReportPrinter::ReportPrinter(ErrorReporter reportError, QObject *parent)
@@ -110,7 +130,8 @@ void ReportPrinter::useOrientationOfSettings()
 }
 
 void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
-                            QDate settlementDate)
+                            QDate settlementDate, BreakdownSource breakdown,
+                            const QString &scratchFolder)
 {
     if (m_producing)
         return;
@@ -118,9 +139,15 @@ void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforeP
     PreviewWindow window(m_template.page().sheetMm, m_reportError);
     if (settlementDate.isValid()) {
         window.setSettlementDate(settlementDate);
-        window.setWorkbookExport([&rows, settlementDate](const QString &path) {
-            writeXlsx(rows, settlementDate, path);
-        });
+        window.setWorkbookExport(
+            [&rows, settlementDate, breakdown, scratchFolder](const QString &path) {
+                if (!breakdown) {
+                    writeXlsx(rows, settlementDate, path, scratchFolder);
+                    return;
+                }
+                const DatabaseBreakdown byDatabase = breakdown();
+                writeXlsx(rows, settlementDate, path, scratchFolder, &byDatabase);
+            });
         window.setSuggestedFileName(QStringLiteral("zaras-")
                                     + settlementDate.toString(Qt::ISODate));
     }
@@ -279,6 +306,7 @@ void ReportPrinter::printFrom(Session &session)
     progress.setValue(0);
     progress.show();
     centreOnScreen(progress);
+    paintNow(progress);
 
     PrintSink sink(
         printer, settings, [&progress](int percent) { progress.setValue(percent); },

@@ -11,6 +11,7 @@
 
 namespace vetrana {
 
+struct DatabaseBreakdown;
 class PageSink;
 class PreviewWindow;
 class RowSource;
@@ -24,6 +25,8 @@ class ReportPrinter : public QObject
 public:
     // Shows a failure to the user; the owner's standard error box.
     using ErrorReporter = std::function<void(const QString &message)>;
+    // The rows' breakdown by database, read when a workbook is saved.
+    using BreakdownSource = std::function<DatabaseBreakdown()>;
 
     explicit ReportPrinter(ErrorReporter reportError, QObject *parent = nullptr);
     ~ReportPrinter() override;
@@ -32,9 +35,11 @@ public:
     // the application is ending; returns at once while a production runs. The rows and the
     // hook are used again by every print from this preview, so they must stay as they are
     // while it is open. A valid settlement date names the preview and also offers saving the
-    // rows as a workbook.
+    // rows as a workbook, built in the run's scratch folder, with the breakdown on its second
+    // sheet when a source of it is given.
     void preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
-                 QDate settlementDate = {});
+                 QDate settlementDate = {}, BreakdownSource breakdown = {},
+                 const QString &scratchFolder = {});
 
     // The system print dialog on the printer settings; confirming stores what was chosen, and
     // a change of orientation lays the preview's pages out again at once, so that the

@@ -23,6 +23,14 @@ QString summaryFullName(const QString &nev, const QString &sor2, const QString &
     return nev % u' ' % sor2 % u' ' % sor3 % u' ' % sor4;
 }
 
+QString fullNameWithoutTrailingBlanks(const QString &fullName)
+{
+    qsizetype end = fullName.size();
+    while (end > 0 && fullName[end - 1] == u' ')
+        --end;
+    return fullName.first(end);
+}
+
 QString summaryOwnershipCaption(int sajat)
 {
     return sajat == 1 ? QStringLiteral("Saját göngyöleg készlet")

@@ -21,6 +21,9 @@ class SummaryField;
 // characters.
 QString summaryFullName(const QString &nev, const QString &sor2, const QString &sor3,
                         const QString &sor4);
+// A full name without the blanks at its end, which empty last parts leave there: the name as
+// a cell or a message shows it.
+QString fullNameWithoutTrailingBlanks(const QString &fullName);
 // The caption of an ownership group: 1 is own packaging, anything else packaging of others.
 QString summaryOwnershipCaption(int sajat);
 

@@ -26,6 +26,10 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterThatSortsAfterIt)
         {"path/", "path/."},
         {"Kész.", "Kész."},
         {"Megszakadt!", "Megszakadt!"},
+        {"accepting TCP/IP connections?", "accepting TCP/IP connections?"},
+        {"Hiba:", "Hiba:"},
+        {"egy; kettő;", "egy; kettő;"},
+        {"és így tovább…", "és így tovább…"},
         {"(zárójel)", "(zárójel)"},
         {"egy, kettő,", "egy, kettő,"},
         {"kötőjel -", "kötőjel -"},
@@ -69,7 +73,8 @@ TEST(HandlerGuard, ShowsWhatLeavesTheHandlerInTheStandardErrorBox)
         {"ends in an exclamation mark", [] { throw Error("Megszakadt!"); }, "Megszakadt!"},
         {"standard exception", [] { throw std::runtime_error("bad thing"); }, "bad thing."},
         {"standard exception in the system's encoding",
-         [] { throw std::runtime_error("Hibás érték: ő"); }, "Hibás érték: ő."},
+         [] { throw std::runtime_error(QString("Hibás érték: ő").toLocal8Bit().toStdString()); },
+         "Hibás érték: ő."},
     };
     for (const auto &c : cases) {
         test::MessageBoxCatcher catcher;

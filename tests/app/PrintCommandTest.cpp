@@ -14,14 +14,17 @@
 #include "tests/support/DefaultLocale.h"
 #include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/PgServer.h"
+#include "tests/support/SpreadsheetReader.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -154,6 +157,7 @@ TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndO
     bool painted = false;
     bool enterKeptItWaiting = false;
     QString lineAfterASecond;
+    bool waitedSeconds = false;
     // While the refresh waits: the window still paints, a second print does nothing, and
     // Esc (Mégse) ends it once the database is being asked.
     auto *watch = new QTimer(&window);
@@ -169,7 +173,8 @@ TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndO
         // An impatient Enter does not throw the refresh away; the wait is counted in seconds.
         QTest::keyClick(progress, Qt::Key_Return);
         enterKeptItWaiting = progress->cancelButton()->isEnabled() && progress->isVisible();
-        QTest::qWait(1100);
+        waitedSeconds
+            = QTest::qWaitFor([&] { return progress->lineText(1).endsWith(" mp"); }, 10000);
         lineAfterASecond = progress->lineText(1);
         QTest::keyClick(progress, Qt::Key_Escape);
     });
@@ -181,6 +186,7 @@ TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndO
 
     EXPECT_EQ(line, "DataBase1 (" + server.host() + " / print_hung): lekérdezés...");
     EXPECT_TRUE(enterKeptItWaiting);
+    EXPECT_TRUE(waitedSeconds);
     EXPECT_TRUE(lineAfterASecond.startsWith(line + " – ")) << lineAfterASecond.toStdString();
     EXPECT_TRUE(lineAfterASecond.endsWith(" mp")) << lineAfterASecond.toStdString();
     EXPECT_TRUE(painted);
@@ -286,6 +292,56 @@ TEST_F(PrintCommandTest, ABlankOrImpossibleDateIsRefusedAndNothingIsRefreshedOrP
     }
 }
 
+TEST_F(PrintCommandTest, TheWorkbookSavedFromThePreviewSplitsTheRowsByDatabase)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the workbook is read back by Python's openpyxl, a Linux program here; the "
+                    "Linux run checks this";
+#endif
+    test::PgServer &server = test::PgServer::instance();
+    server.createDatabase("app_breakdown");
+    server.loadSchema("app_breakdown");
+    server.exec("app_breakdown", R"(
+        INSERT INTO mennyisegi_egyseg VALUES (1, 'db');
+        INSERT INTO tetel (kod, lang_0000040e, sor2, sor3, sor4, mennyisegi_egyseg, tetel_tipus)
+            VALUES (1, 'Műanyag rekesz', 'kék', '', '', 1, 6);
+        INSERT INTO raktar_nevek VALUES (10, 'Saját göngyöleg', 1);
+        INSERT INTO raktar_mozgas_fej VALUES (1, '2026-01-10');
+        INSERT INTO raktar_mozgas (kod, tetel_kod, mennyiseg, netto_osszeg_huf, cel_raktar_kod,
+                                   forras_raktar_kod, fej_kod, csak_fobizonylat_tetel)
+            VALUES (1, 1, 40, 100000.5, 10, 0, 1, 0);
+    )");
+    test::MessageBoxCatcher boxes;
+    startWith(settingsFor("app_breakdown"));
+    const QString path = executableFolder.file("zaras.xlsx");
+    QTimer saveThenClose;
+    QObject::connect(&saveThenClose, &QTimer::timeout, &window, [&] {
+        PreviewWindow *preview = window.QuickRep1->previewWindow();
+        if (!preview || preview->producing())
+            return;
+        saveThenClose.stop();
+        preview->savePagesTo(path, PreviewWindow::SaveFormat::Workbook);
+        preview->close();
+    });
+    saveThenClose.start(0);
+    window.Nyomtatas->trigger();
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    const QJsonObject cells
+        = test::readWithSpreadsheetReader(path, QStringLiteral("Adatbázisonként"))["cells"]
+              .toObject();
+    const auto value = [&](const char *reference) -> QJsonValue {
+        return cells[QLatin1String(reference)].toObject()["value"];
+    };
+    EXPECT_EQ(value("C1").toString(),
+              QStringLiteral("DataBase1 (%1 / app_breakdown): Készlet").arg(server.host()));
+    EXPECT_EQ(value("A3").toString(), QStringLiteral("Műanyag rekesz kék"));
+    EXPECT_EQ(value("C3").toDouble(), 40);
+    EXPECT_EQ(value("D3").toDouble(), 100000.5);
+    EXPECT_EQ(value("F3").toDouble(), 100000.5);
+    EXPECT_EQ(value("F5").toDouble(), 100000.5);
+}
+
 TEST_F(PrintCommandTest, EnterInTheDateFieldPrintsTheDateTyped)
 {
     startWith({});
@@ -349,9 +405,12 @@ TEST_F(PrintCommandTest, AFolderThatCannotHoldTheScratchFilesIsReportedAndTheWin
     broken.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&broken));
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes().front().text,
-              "A munkafájlok mappája nem használható: " + notAFolder + "/vetrana ("
-                  + qt_error_string(ENOTDIR) + ")");
+    // The system's own text for the failure follows in brackets; each system has its own.
+    const QString text = boxes.boxes().front().text;
+    EXPECT_TRUE(text.startsWith("A munkafájlok mappája nem használható: "
+                                + QDir::toNativeSeparators(notAFolder + "/vetrana") + " ("))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(")")) << text.toStdString();
     EXPECT_EQ(broken.DateEdit1->date(), QDate(1899, 12, 30)) << "the later steps are skipped";
     broken.close();
     EXPECT_TRUE(QFileInfo(notAFolder).isFile());

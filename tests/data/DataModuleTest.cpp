@@ -2,11 +2,15 @@
 #include "data/IconList.h"
 #include "data/data.h"
 #include "data/pg/PgConnection.h"
+#include "data/pg/PgFailureCause.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/PgServer.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/TempDir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -327,7 +331,8 @@ TEST_F(DataModuleTest, ClosedPortStopsTheStepAndIsTriedAgainLater)
         dm->connection(1)->open();
         ADD_FAILURE() << "a closed port accepted a connection";
     } catch (const Error &e) {
-        EXPECT_EQ(errorBoxText(e.message()), error.section(u'\n', 0, -2));
+        EXPECT_EQ(errorBoxText(e.message()) + u'\n' + e.cause(), error.section(u'\n', 0, -2));
+        EXPECT_EQ(e.cause(), causeText(PgFailureCause::Unreachable));
     }
 }
 
@@ -350,6 +355,46 @@ TEST_F(DataModuleTest, SlotsBeforeTheFirstFailingOneStayOpenThoseAfterItUnconfig
     EXPECT_EQ(dm->connection(3)->port(), closed.port());
     expectUntouched(*dm->connection(4));
     expectUntouched(*dm->connection(5));
+}
+
+// Slot 2 would keep start-up waiting for its connect time-out; once slot 1 has failed it
+// would never have been tried, so the failure is told at once.
+TEST_F(DataModuleTest, TheFirstFailingSlotIsToldAtOnceAndTheSlowerOnesAfterItCancelled)
+{
+    const test::ClosedPort closed;
+    const test::SilentListener silent;
+    const auto dm = module(sectionText({.number = 1, .port = QString::number(closed.port())})
+                           + sectionText({.number = 2, .port = QString::number(silent.port())})
+                           + sectionText({.number = 3}));
+    QElapsedTimer took;
+    took.start();
+    const QString error = createError(*dm);
+    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_TRUE(error.startsWith("SQL Error: ")) << error.toStdString();
+    EXPECT_EQ(error.section(u'\n', -2, -2), causeText(PgFailureCause::Unreachable));
+    EXPECT_TRUE(error.endsWith("Adatbázis: DataBase1 (" + test::PgServer::instance().host() + " / "
+                               + database + ')'))
+        << error.toStdString();
+    expectUntouched(*dm->connection(2));
+    expectUntouched(*dm->connection(3));
+}
+
+// An opening still under way at the deadline is cancelled and named; nothing is thrown for it.
+TEST_F(DataModuleTest, TheOpeningDeadlineCutsOffASlotThatDoesNotAnswer)
+{
+    const test::SilentListener silent;
+    const auto dm = module(sectionText({.number = 1})
+                           + sectionText({.number = 2, .port = QString::number(silent.port())}));
+    qputenv("PGCONNECT_TIMEOUT", "0");
+    dm->setOpeningDeadline(QDeadlineTimer(300));
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(createError(*dm), QString());
+    qunsetenv("PGCONNECT_TIMEOUT");
+    EXPECT_LT(took.elapsed(), 1300);
+    EXPECT_EQ(dm->cutOffSlots(), std::vector<int>{2});
+    EXPECT_TRUE(dm->connection(1)->connected());
+    EXPECT_FALSE(dm->connection(2)->connected());
 }
 
 TEST_F(DataModuleTest, WrongPasswordIsRefusedWithoutShowingIt)

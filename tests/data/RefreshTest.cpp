@@ -15,6 +15,7 @@
 #include "data/scratch/ScratchTable.h"
 #include "data/stock/StockFetch.h"
 #include "data/stock/StockQueries.h"
+#include "tests/support/FakePgServer.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TempDir.h"
 
@@ -70,10 +71,29 @@ END $$;
 CREATE VIEW raktar_nevek AS
     SELECT kod, nev, raktar_tipus + csak_sajat() AS raktar_tipus FROM raktar_nevek_adat;
 )";
+// ZQuery1's statement takes a while (a tenth of a second for each warehouse it looks at), so
+// that ZQuery2's can run beside it on a second connection.
+const char *const slowOwnStock = R"(
+ALTER TABLE raktar_nevek RENAME TO raktar_nevek_adat;
+CREATE FUNCTION lassu() RETURNS integer LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    IF current_query() LIKE '%raktar_tipus = 1%' THEN
+        PERFORM pg_sleep(0.1);
+    END IF;
+    RETURN 0;
+END $$;
+CREATE VIEW raktar_nevek AS
+    SELECT kod, nev, raktar_tipus + lassu() AS raktar_tipus FROM raktar_nevek_adat;
+)";
 // Five of A's pallets move from its own warehouse to the one for others' packaging.
 const char *const transferOfA = R"(
 INSERT INTO raktar_mozgas_fej VALUES (2, '2024-01-20');
 INSERT INTO raktar_mozgas VALUES (3, 3, 10, 5, 0, 0, 0, 5, 1, 2, 1250.05, 6250.25, 0);
+)";
+
+// Two own items in A: its sor4-long crates also stand in the own warehouse.
+const char *const cratesOwnedByA = R"(
+INSERT INTO raktar_mozgas VALUES (3, 3, 11, 2, 200, 0, 0, 1, 0, 1, 0, 0, 0);
 )";
 
 const QString databaseA = QStringLiteral("refresh_a");
@@ -81,6 +101,8 @@ const QString databaseB = QStringLiteral("refresh_b");
 const QString bareDatabase = QStringLiteral("refresh_bare");
 const QString type5FailsDatabase = QStringLiteral("refresh_type5_fails");
 const QString snapshotDatabase = QStringLiteral("refresh_snapshot");
+const QString twoOwnItemsDatabase = QStringLiteral("refresh_two_own_items");
+const QString slowOwnDatabase = QStringLiteral("refresh_slow_own");
 
 struct ScratchRow
 {
@@ -128,12 +150,21 @@ protected:
         for (const auto &[name, ledger] : {std::pair{databaseA, ledgerA},
                                            {databaseB, ledgerB},
                                            {type5FailsDatabase, ledgerB},
-                                           {snapshotDatabase, ledgerA}}) {
+                                           {snapshotDatabase, ledgerA},
+                                           {twoOwnItemsDatabase, ledgerA},
+                                           {slowOwnDatabase, ledgerA}}) {
             server.createDatabase(name);
             server.loadSchema(name);
             server.exec(name, QString::fromUtf8(ledger));
         }
         server.exec(type5FailsDatabase, QString::fromUtf8(failingForType5));
+        server.exec(twoOwnItemsDatabase, QString::fromUtf8(cratesOwnedByA));
+        for (const QString &slow : {snapshotDatabase, slowOwnDatabase})
+            server.exec(slow, QString::fromUtf8(slowOwnStock));
+        // A login that may hold one connection at a time.
+        server.exec(databaseA,
+                    "CREATE ROLE vetrana_egy LOGIN PASSWORD 'egy' CONNECTION LIMIT 1;"
+                    " GRANT SELECT ON ALL TABLES IN SCHEMA public TO vetrana_egy");
         server.createDatabase(bareDatabase);
     }
 
@@ -209,6 +240,26 @@ TEST_F(RefreshTest, TheSameItemFromTwoDatabasesGivesTwoRowsInSlotOrder)
     EXPECT_EQ(othersStock.connection(), dataModule.connection(2));
 }
 
+// Each row keeps the slot of its database, for the breakdown by database; the slots between
+// configured ones count as they are numbered.
+TEST_F(RefreshTest, EachRowKeepsTheSlotItWasReadFrom)
+{
+    configure(2, databaseA);
+    configure(5, databaseB);
+    refresh();
+    LocalQuery query;
+    query.setDatabase(&database);
+    query.setSql({"select nev, sajat, adatbazis from vetrana order by rowid"});
+    query.open();
+    std::vector<std::tuple<QString, int, int>> slots;
+    for (; !query.eof(); query.next())
+        slots.emplace_back(query.asString("nev"), query.asInteger("sajat"),
+                           query.asInteger("adatbazis"));
+    EXPECT_EQ(slots,
+              (std::vector<std::tuple<QString, int, int>>{
+                  {"EUR raklap", 1, 2}, {"Sörösrekesz", -1, 2}, {"EUR raklap", 1, 5}}));
+}
+
 TEST_F(RefreshTest, RowsNeverAccumulateFromOneRefreshToTheNext)
 {
     configure(2, databaseA);
@@ -268,6 +319,84 @@ TEST_F(RefreshTest, AnUnreachableSlotFailsTheRefreshAndTheNextRefreshStartsClean
     EXPECT_EQ(rows(), std::vector{palletsOfB});
 }
 
+// A statement may send as many rows as the limit and no more; the rows of the slot that sent
+// too many are not kept, those before it are.
+TEST_F(RefreshTest, AStatementWithMoreRowsThanTheLimitFailsItsSlot)
+{
+    configure(1, databaseB);
+    configure(2, twoOwnItemsDatabase);
+    const struct
+    {
+        qint64 limit;
+        const char *failure;
+    } cases[] = {
+        {2, ""},
+        {1,
+         "ZQuery1: az adatbázis több mint 1 sort küldött, ennél többet egy lekérdezés nem "
+         "adhat.\nAdatbázis: DataBase2 ("},
+    };
+    for (const auto &c : cases) {
+        StockFetch fetch(dataModule, ownStock, othersStock);
+        fetch.setRowLimit(c.limit);
+        QString failure;
+        try {
+            refreshScratchTable(table, fetch);
+        } catch (const Error &e) {
+            failure = e.message();
+        }
+        const QString expected = QString::fromUtf8(c.failure);
+        EXPECT_EQ(failure.left(expected.size()), expected) << c.limit;
+        EXPECT_EQ(failure.isEmpty(), expected.isEmpty()) << c.limit;
+        EXPECT_EQ(rows().size(), failure.isEmpty() ? 4u : 1u) << c.limit;
+    }
+}
+
+// Where the server lets it, ZQuery2's statement runs on a second connection in the first one's
+// snapshot; where it does not, both run on the first, and the rows are the same.
+TEST_F(RefreshTest, BothStatementsRunOnTwoConnectionsOrOnOneWhereTheServerCannot)
+{
+    const ScratchRow fakeOwn[] = {{qint64(1), {}, "Rekesz 1", "sor2", "", "", "db", 1, 100},
+                                  {qint64(1), {}, "Rekesz 2", "sor2", "", "", "db", 1, 100}};
+    const std::vector<ScratchRow> fromFake{
+        fakeOwn[0],
+        fakeOwn[1],
+        {qint64(-1), {}, "Rekesz 1", "sor2", "", "", "db", 1, 100},
+        {qint64(-1), {}, "Rekesz 2", "sor2", "", "", "db", 1, 100}};
+    enum class Server { Real, OneConnectionPerLogin, CannotExport, PoolOfOne };
+    const struct
+    {
+        const char *name;
+        Server server;
+        bool oneConnectionAskedFor;
+        int connections;
+    } cases[] = {
+        {"a real server", Server::Real, false, 2},
+        {"one connection asked for", Server::Real, true, 1},
+        {"too many connections for the login", Server::OneConnectionPerLogin, false, 1},
+        {"a server that cannot export its snapshot (a standby)", Server::CannotExport, false, 1},
+        {"a pooler whose second connection waits for the first", Server::PoolOfOne, false, 1},
+    };
+    for (const auto &c : cases) {
+        std::optional<test::FakePgServer> fake;
+        configure(1, c.server == Server::Real ? slowOwnDatabase : databaseA);
+        PgConnection &connection = *dataModule.connection(1);
+        if (c.server == Server::OneConnectionPerLogin) {
+            connection.setUser("vetrana_egy");
+            connection.setPassword("egy");
+        } else if (c.server != Server::Real) {
+            fake.emplace(c.server == Server::CannotExport ? "refuse-export" : "pool-of-one");
+            connection.setHostName("127.0.0.1");
+            connection.setPort(fake->port());
+        }
+        StockFetch fetch(dataModule, ownStock, othersStock);
+        fetch.setOneConnectionPerDatabase(c.oneConnectionAskedFor);
+        EXPECT_TRUE(refreshScratchTable(table, fetch)) << c.name;
+        EXPECT_EQ(fetch.progress(1).connections, c.connections) << c.name;
+        EXPECT_EQ(rows(), fake ? fromFake : (std::vector{palletsOfA, cratesOfA})) << c.name;
+        connection.close();
+    }
+}
+
 // What a slot of an equivalence case reads, and where it fails if it does.
 enum class SlotSetup { LedgerA, LedgerB, FailsOwn, FailsOthers, Refused, NoDriver };
 
@@ -282,6 +411,7 @@ struct Outcome
 {
     std::vector<ScratchRow> rows;
     QString failure;
+    QString cause;
 };
 
 class RefreshEquivalenceTest : public RefreshTest,
@@ -351,6 +481,7 @@ protected:
             run();
         } catch (const Error &e) {
             outcome.failure = e.message();
+            outcome.cause = e.cause();
         }
         outcome.rows = rows();
         return outcome;
@@ -369,8 +500,9 @@ TEST_P(RefreshEquivalenceTest, AskingAllAtOnceEndsAsAskingInTurn)
         EXPECT_EQ(atOnce.failure, QString());
         return;
     }
-    // The same message, and the slot that failed first named on a line below it.
-    EXPECT_EQ(atOnce.failure.section(u'\n', 0, -2), errorBoxText(inTurn.failure));
+    // The same message and cause, and the slot that failed first named on a line below them.
+    const QString causeLine = inTurn.cause.isEmpty() ? QString() : u'\n' + inTurn.cause;
+    EXPECT_EQ(atOnce.failure.section(u'\n', 0, -2), errorBoxText(inTurn.failure) + causeLine);
     int failing = 0;
     for (const auto &[n, setup] : GetParam().slots) {
         if (setup != SlotSetup::LedgerA && setup != SlotSetup::LedgerB) {
@@ -411,8 +543,9 @@ TEST_F(RefreshTest, BothStatementsOfADatabaseSeeOneSnapshot)
     configure(1, snapshotDatabase);
     StockFetch fetch(dataModule, ownStock, othersStock);
     bool transferred = false;
-    // Once ZQuery1's rows are in, and before ZQuery2 is sent, another session books a
-    // transfer from the own warehouse to the one for others' packaging.
+    // Once the first rows are in (ZQuery2's, on the second connection, while ZQuery1's statement
+    // still works), another session books a transfer from the own warehouse to the one for
+    // others' packaging.
     QObject::connect(&fetch, &StockFetch::slotChanged, [&](int n) {
         if (!transferred && fetch.progress(n).rows > 0) {
             transferred = true;
@@ -421,6 +554,7 @@ TEST_F(RefreshTest, BothStatementsOfADatabaseSeeOneSnapshot)
     });
     ASSERT_TRUE(refreshScratchTable(table, fetch));
     ASSERT_TRUE(transferred);
+    EXPECT_EQ(fetch.progress(1).connections, 2);
     // Neither counted twice (5 more for others while own still has 10) nor lost.
     EXPECT_EQ(rows(), (std::vector{palletsOfA, cratesOfA}));
 

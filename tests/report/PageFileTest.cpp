@@ -99,7 +99,8 @@ TEST(PageFile, SaveIntoAMissingFolderFailsWithAMessageAndWritesNothing)
         PageFile::save(PageStore(samplePages()), path);
         FAIL() << "saved into a missing folder";
     } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A(z) „%1” nem menthető").arg(path)))
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("A(z) „%1” nem menthető").arg(QDir::toNativeSeparators(path))))
             << e.message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));
@@ -174,8 +175,9 @@ TEST_P(PageFileCorrupt, LoadRefusesWithAHungarianReason)
         PageFile::load(path);
         FAIL() << "a damaged file loaded";
     } catch (const Error &e) {
-        const QString expected = QStringLiteral("A(z) „%1” nem tölthető be: %2")
-                                     .arg(path, QString::fromUtf8(GetParam().reason));
+        const QString expected
+            = QStringLiteral("A(z) „%1” nem tölthető be: %2")
+                  .arg(QDir::toNativeSeparators(path), QString::fromUtf8(GetParam().reason));
         EXPECT_EQ(e.message(), expected);
     }
 }
@@ -296,6 +298,19 @@ Page withText(const QString &text, FontSpec font = {QStringLiteral("Arial"), 10,
                 {TextOp{text, font, Qt::black, QPointF(10, 10), TextOp::Align::Left}}};
 }
 
+// The same text this many times down the page.
+Page withTexts(const QString &text, qsizetype count)
+{
+    Page page{QSizeF(210, 297), {}};
+    for (qsizetype i = 0; i < count; ++i)
+        page.ops.push_back(TextOp{text,
+                                  {QStringLiteral("Arial"), 10, false},
+                                  Qt::black,
+                                  QPointF(10, double(i % 280)),
+                                  TextOp::Align::Left});
+    return page;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageFileHostile,
     testing::Values(
@@ -314,6 +329,32 @@ INSTANTIATE_TEST_SUITE_P(
                                         {QStringLiteral("Arial"), 500, true});
                     },
                     "ismeretlen betűtípus"},
+        HostilePage{"ShortTextsPastThePagesBudget",
+                    [] {
+                        const PageLimits limits = PageLimits::ofReport();
+                        return withTexts(QString(limits.maxTextCharacters, u'8'),
+                                         limits.maxTextUnitsPerPage / limits.maxTextCharacters + 1);
+                    },
+                    "túl sok szöveg egy oldalon"},
+        HostilePage{"MarkedTextsPastThePagesShapingBudget",
+                    [] {
+                        const PageLimits limits = PageLimits::ofReport();
+                        // 13 letters of 31 code points each: a few hundred units per text.
+                        QString marked;
+                        for (int i = 0; i < 13; ++i)
+                            marked += u'a' + QString(30, QChar(0x0301));
+                        return withTexts(marked, limits.maxShapedUnitsPerPage / marked.size() + 1);
+                    },
+                    "túl sok összetett írású szöveg egy oldalon"},
+        HostilePage{"MoreColoursThanAReportDraws",
+                    [] {
+                        Page page{QSizeF(210, 297), {}};
+                        for (std::size_t i = 0; i <= PageLimits::ofReport().maxColors; ++i)
+                            page.ops.push_back(FillOp{QRectF(10, 10, 1, 1),
+                                                      QColor::fromRgb(int(i), 0, int(i >> 8))});
+                        return page;
+                    },
+                    "túl sok különböző szín"},
         HostilePage{"MoreOpsThanAPageHolds",
                     [] {
                         Page page{QSizeF(210, 297), {}};
@@ -337,9 +378,13 @@ TEST(PageFile, TheMostAReportPageCanHoldLoadsBack)
                                       -std::numeric_limits<double>::max(),
                                       std::numeric_limits<double>::max(), QString(10, u'M')));
     }
+    // Every row shaped: quotation marks and the narrowest Cyrillic letter, as many as fit.
+    const QString narrowShaped = u'\u201E' + QString(200, QChar(0x0456));
+    for (int i = 0; i < 80; ++i)
+        rows.push_back(test::stockRow(1, narrowShaped, 1, 1, u'\u201E' + QString(9, u'i')));
     for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
         const std::vector<Page> pages = test::produce(rows, orientation);
-        ASSERT_GT(pages.size(), 1u);
+        ASSERT_GT(pages.size(), 3u);
         EXPECT_EQ(PageFile::parse(PageFile::serialize(PageStore(pages))).unpacked(), pages);
     }
 }

@@ -1,5 +1,6 @@
 #include "report/pages/PageStore.h"
 
+#include "data/Error.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TestClock.h"
 
@@ -53,6 +54,23 @@ TEST(PageStoreTest, GivesBackEveryPageAsItWasAdded)
     EXPECT_TRUE(store.empty());
     store.add(oddPage());
     EXPECT_EQ(store.page(0), oddPage());
+}
+
+// Colours are found by 16-bit indexes: every one that fits comes back as it was, the next is
+// refused rather than given another's index.
+TEST(PageStoreTest, RefusesMoreDistinctColoursThanItsIndexesReach)
+{
+    PageStore store;
+    store.beginPage(QSizeF(210, 297));
+    for (std::size_t i = 0; i < PageStore::maxTableEntries; ++i)
+        store.addFill(FillOp{QRectF(0, 0, 1, 1), QColor::fromRgba64(0, 0, quint16(i), 1)});
+    store.finishPage();
+    const Page page = store.page(0);
+    for (std::size_t i = 0; i < page.ops.size(); i += 4099)
+        EXPECT_EQ(std::get<FillOp>(page.ops[i]).color.rgba64().blue(), i);
+    EXPECT_EQ(std::get<FillOp>(page.ops.back()).color.rgba64().blue(), 65535);
+    store.beginPage(QSizeF(210, 297));
+    EXPECT_THROW(store.addFill(FillOp{QRectF(0, 0, 1, 1), Qt::white}), Error);
 }
 
 } // namespace

@@ -249,12 +249,21 @@ TEST_F(PdfExportTest, WordsLieWhereThePainterPutsThemForThePrinter)
 }
 
 // Text the font alone cannot draw is shaped (marks, other scripts, fallback fonts) and reads
-// back as it was written.
+// back as it was written in two independent readers: poppler, which follows the words'
+// marked characters, and MuPDF, which reads each glyph's characters from the fonts' maps, so
+// those hold every glyph drawn, letters found only inside shaped text too. A glyph drawn for
+// a letter and its mark stands for them in the map once, so MuPDF's text is compared in
+// composed form. poppler's words are compared line by line as sets: it lists the words of a
+// line that runs right to left in the order they are seen.
 TEST_F(PdfExportTest, ShapedTextReadsBackAsWritten)
 {
-    const QStringList lines
-        = {QStringLiteral("Cafe\u0301 ko\u0308ru\u0308l"), QStringLiteral("Ωμέγα Зелёный"),
-           QStringLiteral("1 234 € ✓"), QStringLiteral("Rekesz 12 és Ωμέγα")};
+    const QStringList lines = {QStringLiteral("Cafe\u0301 ko\u0308ru\u0308l"),
+                               QStringLiteral("Ωμέγα Зелёный"),
+                               QStringLiteral("1 234 € ✓"),
+                               QStringLiteral("Rekesz 12 és Ωμέγα"),
+                               QStringLiteral("„Wxq” – 5‰"),
+                               QStringLiteral("שָׁלוֹם עוֹלָם"),
+                               QStringLiteral("Rekesz שלום 12")};
     Page page{QSizeF(210, 297), {}};
     for (qsizetype i = 0; i < lines.size(); ++i) {
         ASSERT_FALSE(MeasuredFont::isPlain(lines[i])) << lines[i].toStdString();
@@ -262,10 +271,28 @@ TEST_F(PdfExportTest, ShapedTextReadsBackAsWritten)
     }
     const QString path = dir.file("shaped.pdf");
     exportPdf(PageStore({page}), path);
-    const QStringList read = runTool("pdftotext", {path, "-"})
-                                 .out.split('\n', Qt::SkipEmptyParts)
-                                 .filter(QRegularExpression("\\S"));
-    EXPECT_EQ(read.join('\n').toStdString(), lines.join('\n').toStdString());
+
+    std::vector<QStringList> popplerWords(std::size_t(lines.size()));
+    for (const Word &word : wordsOf(path)) {
+        const auto line = std::size_t(qRound((word.boxMm.top() - 20) / 10));
+        ASSERT_LT(line, popplerWords.size()) << word.text.toStdString();
+        popplerWords[line].append(word.text);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringList written = lines[i].split(' ');
+        written.sort();
+        popplerWords[std::size_t(i)].sort();
+        EXPECT_EQ(popplerWords[std::size_t(i)].join(' ').toStdString(),
+                  written.join(' ').toStdString());
+    }
+
+    const QStringList mupdfLines = runTool("mutool", {"draw", "-q", "-F", "txt", "-o", "-", path})
+                                       .out.split('\n', Qt::SkipEmptyParts)
+                                       .filter(QRegularExpression("\\S"));
+    const auto composed = [](const QStringList &text) {
+        return text.join('\n').normalized(QString::NormalizationForm_C).toStdString();
+    };
+    EXPECT_EQ(composed(mupdfLines), composed(lines));
 }
 
 // The file is sound for independent readers: its structure checks, every font is embedded,

@@ -1,4 +1,5 @@
 #include "data/Error.h"
+#include "data/scratch/ScratchFiles.h"
 #include "report/output/XlsxExport.h"
 #include "report/pages/PageFile.h"
 #include "report/pdf/PdfExport.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,37 +43,45 @@ private:
 };
 
 // A write that fails on its last bytes used to leave an empty or cut file in place of the
-// old one, with no error.
-TEST(SaveFileCommit, AnOutputThatCannotBeWrittenWholeFailsAndLeavesTheOldFile)
+// old one, with no error; then its message lacked the system's reason. The workbook is built
+// in the scratch folder first, so its message names the file there.
+TEST(SaveFileCommit, AnOutputThatCannotBeWrittenWholeFailsWithTheSystemsReasonAndLeavesTheOldFile)
 {
     const TestClock clock(QDateTime(QDate(2026, 12, 31), QTime(12, 0)));
     const std::vector<Page> pages = produce(stockRows(1, 30, QStringLiteral("Rekesz")));
+    const TempDir scratch;
     const struct
     {
         const char *name;
         std::function<void(const QString &)> write;
+        QString failedFile;
     } writers[] = {
-        {"zaras.vtp",
-         [&](const QString &path) {
-             PageFile::save(PageStore(pages), path);
-         }},
-        {"zaras.pdf",
-         [&](const QString &path) {
-             exportPdf(PageStore(pages), path);
-         }},
+        {"zaras.vtp", [&](const QString &path) { PageFile::save(PageStore(pages), path); }, {}},
+        {"zaras.pdf", [&](const QString &path) { exportPdf(PageStore(pages), path); }, {}},
         {"zaras.xlsx",
          [&](const QString &path) {
              MemoryRowSource rows(stockRows(1, 30, QStringLiteral("Rekesz")));
-             writeXlsx(rows, QDate(2026, 11, 30), path);
-         }},
+             writeXlsx(rows, QDate(2026, 11, 30), path, scratch.path());
+         },
+         QDir(scratch.path()).filePath(workbookScratchFileName())},
     };
     const TempDir dir;
     for (const auto &w : writers) {
         const QString path = dir.write(w.name, "last month");
+        QString message;
         {
             const FileSizeLimit full(700);
-            EXPECT_THROW(w.write(path), Error) << w.name;
+            try {
+                w.write(path);
+                ADD_FAILURE() << w.name << " was written";
+            } catch (const Error &error) {
+                message = error.message();
+            }
         }
+        EXPECT_TRUE(message.contains(qt_error_string(EFBIG))) << message.toStdString();
+        EXPECT_TRUE(message.contains(
+            QDir::toNativeSeparators(w.failedFile.isEmpty() ? path : w.failedFile)))
+            << message.toStdString();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "last month") << w.name;

@@ -11,6 +11,7 @@
 
 #include <clocale>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(XlsxExport, WritesEachGroupWithItsRowsSubtotalAndTheGrandTotal)
         {-1, s("Őszibarack láda"), {}, {}, {}, s("db"), 7, 70},
     });
     const QString path = fixture.folder.file(QStringLiteral("összesítő.xlsx"));
-    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path);
+    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path, fixture.folder.path());
 
     const XlsxSheet sheet = readXlsxSheet(path);
     expectCells(sheet,
@@ -70,7 +71,7 @@ TEST(XlsxExport, WritesEachGroupWithItsRowsSubtotalAndTheGrandTotal)
                     {"C4", "Készlet"},
                     {"D4", "Készlet érték"},
                     {"A5", "Saját göngyöleg készlet", {}, true},
-                    {"A6", "EUR raklap fa  "},
+                    {"A6", "EUR raklap fa"},
                     {"B6", "db"},
                     {"C6", "", 40},
                     {"D6", "", 100.25},
@@ -79,10 +80,10 @@ TEST(XlsxExport, WritesEachGroupWithItsRowsSubtotalAndTheGrandTotal)
                     {"D7", "", 1234.6},
                     {"D8", "", 1334.85},
                     {"A9", "Itt lévő, más tulajdonában levő göngyöleg készlet", {}, true},
-                    {"A10", "EUR raklap   "},
+                    {"A10", "EUR raklap"},
                     {"C10", "", -3},
                     {"D10", "", -0.4},
-                    {"A11", "Őszibarack láda   "},
+                    {"A11", "Őszibarack láda"},
                     {"D11", "", 70},
                     {"D12", "", 69.6},
                     {"C13", "Végösszesen:", {}, true},
@@ -97,7 +98,7 @@ TEST(XlsxExport, EmptySummaryGivesTheHeaderAndAZeroTotal)
     SummaryFixture fixture;
     fixture.refresh({});
     const QString path = fixture.folder.file(QStringLiteral("ures.xlsx"));
-    vetrana::writeXlsx(fixture.reopenSummary(), QDate(1899, 12, 30), path);
+    vetrana::writeXlsx(fixture.reopenSummary(), QDate(1899, 12, 30), path, fixture.folder.path());
 
     const XlsxSheet sheet = readXlsxSheet(path);
     expectCells(sheet,
@@ -117,9 +118,9 @@ TEST(XlsxExport, ReplacesAnEarlierFileAndLeavesNothingElseBehind)
     const QString path = fixture.folder.write(QStringLiteral("havi.xlsx"), "earlier contents");
     const QStringList before = QDir(fixture.folder.path()).entryList(QDir::Files | QDir::Hidden);
 
-    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path);
+    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path, fixture.folder.path());
 
-    EXPECT_EQ(readXlsxSheet(path).cell(QStringLiteral("A6")).value, s("Láda   "));
+    EXPECT_EQ(readXlsxSheet(path).cell(QStringLiteral("A6")).value, s("Láda"));
     EXPECT_EQ(QDir(fixture.folder.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
@@ -137,7 +138,8 @@ TEST(XlsxExport, UnwritablePlaceFailsWithAMessageAndWritesNothing)
     for (const QString &path : places) {
         SCOPED_TRACE(path.toStdString());
         try {
-            vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path);
+            vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path,
+                               fixture.folder.path());
             ADD_FAILURE() << "no error";
         } catch (const vetrana::Error &error) {
             EXPECT_TRUE(error.message().startsWith(s("A munkafüzet nem menthető ide: ") + path))
@@ -159,7 +161,7 @@ TEST(XlsxExport, AnotherReaderReadsNumbersWidthsAndMarginsUnderTheUsersLocale)
         {-1, s("Sörösrekesz"), {}, {}, {}, s("db"), -3.25, -0.4},
     });
     const QString path = fixture.folder.file(QStringLiteral("zaras.xlsx"));
-    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path);
+    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path, fixture.folder.path());
 
     const QJsonObject sheet = vetrana::test::readWithSpreadsheetReader(path);
     const QJsonObject cells = sheet["cells"].toObject();
@@ -184,6 +186,75 @@ TEST(XlsxExport, AnotherReaderReadsNumbersWidthsAndMarginsUnderTheUsersLocale)
     EXPECT_DOUBLE_EQ(margins["top"].toDouble(), 0.75);
     EXPECT_EQ(sheet["paper"].toInt(), 9);
     EXPECT_EQ(sheet["orientation"].toString(), QStringLiteral("portrait"));
+}
+
+} // namespace
+
+namespace {
+
+// Texts XML 1.0 forbids, and a text that reads like an escape, give a workbook another reader
+// opens: a noncharacter stands as U+FFFD, a control character as the escape Excel reads back
+// (which openpyxl shows as written).
+TEST(XlsxExport, EveryTextGivesAWorkbookAnotherReaderOpens)
+{
+    SummaryFixture fixture;
+    const struct
+    {
+        QString name;
+        QString cell;
+    } texts[] = {
+        {s("Láda \uFFFE vége"), s("Láda \uFFFD vége")},
+        {s("Láda \uFFFF"), s("Láda \uFFFD")},
+        {s("Láda _x0041_ szó szerint"), s("Láda _x0041_ szó szerint")},
+        {s("Láda 🙂 ok"), s("Láda 🙂 ok")},
+        {s("Láda \x01\x1f vezérlő"), s("Láda _x0001__x001F_ vezérlő")},
+    };
+    std::vector<vetrana::ScratchRow> rows;
+    for (const auto &t : texts)
+        rows.push_back({1, t.name, {}, {}, {}, s("db"), 1, 1});
+    fixture.refresh(rows);
+    const QString path = fixture.folder.file(QStringLiteral("furcsa.xlsx"));
+    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path, fixture.folder.path());
+
+    const QJsonObject cells = vetrana::test::readWithSpreadsheetReader(path)["cells"].toObject();
+    QStringList names;
+    for (int row = 6; row < 6 + int(std::size(texts)); ++row)
+        names << cells[QStringLiteral("A%1").arg(row)].toObject()["value"].toString();
+    for (const auto &t : texts)
+        EXPECT_TRUE(names.contains(t.cell))
+            << t.cell.toStdString() << " not among " << names.join(u'|').toStdString();
+}
+
+// The report prints an infinite value, or one that is not a number, blank, and the totals it
+// enters too: the workbook shows the same, with the other group's subtotal as it is.
+TEST(XlsxExport, ANonFiniteValueLeavesItsCellAndItsTotalsEmpty)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    SummaryFixture fixture;
+    fixture.refresh({
+        {1, s("Láda"), {}, {}, {}, s("db"), 2, 20},
+        {1, s("Rekesz"), {}, {}, {}, s("db"), inf, -inf},
+        {1, s("Raklap"), {}, {}, {}, s("db"), 1, inf},
+        {-1, s("Zsák"), {}, {}, {}, s("db"), 3, 30},
+    });
+    const QString path = fixture.folder.file(QStringLiteral("vegtelen.xlsx"));
+    vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path, fixture.folder.path());
+
+    const QJsonObject cells = vetrana::test::readWithSpreadsheetReader(path)["cells"].toObject();
+    const auto value = [&](const char *reference) {
+        return cells[QLatin1String(reference)].toObject()["value"];
+    };
+    EXPECT_EQ(value("A6").toString(), s("Láda"));
+    EXPECT_EQ(value("D6").toDouble(), 20);
+    EXPECT_EQ(value("A7").toString(), s("Raklap"));
+    EXPECT_TRUE(value("D7").isNull());
+    EXPECT_EQ(value("C7").toDouble(), 1);
+    EXPECT_EQ(value("A8").toString(), s("Rekesz"));
+    EXPECT_TRUE(value("C8").isNull());
+    EXPECT_TRUE(value("D8").isNull());
+    EXPECT_TRUE(value("D9").isNull()) << "the subtotal of infinity and minus infinity";
+    EXPECT_EQ(value("D12").toDouble(), 30);
+    EXPECT_TRUE(value("D13").isNull()) << "the grand total";
 }
 
 } // namespace

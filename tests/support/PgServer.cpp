@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QThread>
 
 #include <libpq-fe.h>
 #include <stdexcept>
@@ -177,6 +178,27 @@ void PgServer::loadSchema(const QString &database)
     if (!schema.open(QIODevice::ReadOnly))
         fail("cannot read " + schema.fileName());
     m_cluster->exec(database, schema.readAll(), true);
+}
+
+bool PgServer::refuseUnencrypted(const QString &database)
+{
+    if (!m_cluster->own)
+        return false;
+    QFile rules(m_cluster->own->folder() + QStringLiteral("/data/pg_hba.conf"));
+    if (!rules.open(QIODevice::ReadWrite))
+        fail("cannot open " + rules.fileName());
+    const QByteArray rest = rules.readAll();
+    rules.seek(0);
+    rules.write("hostnossl " + quotedIdentifier(database).toUtf8() + " all all reject\n" + rest);
+    rules.close();
+    // Reloading is the server's to do when it gets to it; a new session shows when it has.
+    const QString postgres = QStringLiteral("postgres");
+    const QByteArray loadTime = "SELECT pg_conf_load_time()::text";
+    const QStringList before = m_cluster->exec(postgres, loadTime, true);
+    exec(postgres, QStringLiteral("SELECT pg_reload_conf()"));
+    for (int tries = 0; tries < 500 && m_cluster->exec(postgres, loadTime, true) == before; ++tries)
+        QThread::msleep(10);
+    return true;
 }
 
 void PgServer::dropConnections(const QString &database)

@@ -36,6 +36,10 @@ public:
     void execBytes(const QString &database, const QByteArray &sql);
     // Creates the trading system's tables (demo/schema.sql) in a database.
     void loadSchema(const QString &database);
+    // Has the server's access rules turn away every unencrypted connection to a database, as
+    // a server that asks for SSL does (the test server has none). False for a server given in
+    // the environment, whose rules are not the tests' to change.
+    bool refuseUnencrypted(const QString &database);
     // Ends every server session on a database but the caller's (a connection lost mid-way).
     void dropConnections(const QString &database);
     // Creates a trading database on which every stock statement waits for ten minutes when it

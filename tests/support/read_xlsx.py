@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Reads a workbook's first sheet with openpyxl, as a spreadsheet program would, and prints
-its cells, column widths, margins and page setup as JSON. Exits 1 with the reader's complaint
+"""Reads a workbook's sheet (the first, or the one named by the second argument) with openpyxl,
+as a spreadsheet program would, and prints its cells, column widths, margins, page setup, frozen
+panes and the workbook's sheet names as JSON. Exits 1 with the reader's complaint
 when the file is no valid workbook (a number written "1,5", say)."""
 import json
 import sys
@@ -8,9 +9,10 @@ import sys
 import openpyxl
 
 
-def main(path):
+def main(path, sheet_name=None):
     try:
-        sheet = openpyxl.load_workbook(path).worksheets[0]
+        workbook = openpyxl.load_workbook(path)
+        sheet = workbook[sheet_name] if sheet_name else workbook.worksheets[0]
         cells = {}
         for row in sheet.iter_rows():
             for cell in row:
@@ -31,6 +33,8 @@ def main(path):
                         "footer": margins.footer},
             "paper": int(sheet.page_setup.paperSize or 0),
             "orientation": sheet.page_setup.orientation,
+            "freeze": sheet.freeze_panes,
+            "sheets": workbook.sheetnames,
         }
     except Exception as error:  # the reader's own complaint is the test's message
         print(f"{type(error).__name__}: {error}", file=sys.stderr)
@@ -40,4 +44,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(*sys.argv[1:3]))

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace vetrana {
 
@@ -21,6 +22,19 @@ bool pollFor(int socket, short events, int timeoutMs)
 bool waitUntilReadable(int socket, int timeoutMs)
 {
     return pollFor(socket, POLLIN, timeoutMs);
+}
+
+bool waitUntilWritable(int socket, int timeoutMs)
+{
+    return pollFor(socket, POLLOUT, timeoutMs);
+}
+
+int peekAtSocket(int socket, char *buffer, int size)
+{
+    ssize_t copied;
+    while ((copied = recv(socket, buffer, size_t(size), MSG_PEEK | MSG_DONTWAIT)) < 0
+           && errno == EINTR) { }
+    return copied > 0 ? int(copied) : 0;
 }
 
 bool connectHasEnded(int socket)

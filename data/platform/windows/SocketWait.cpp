@@ -10,18 +10,40 @@ bool waitUntilReadable(int socket, int timeoutMs)
     return WSAPoll(&watched, 1, timeoutMs) > 0;
 }
 
-bool connectHasEnded(int socket)
+namespace {
+
+// select tells a refused connect in the exception set; WSAPoll did not report one before
+// Windows 10 2004.
+bool selectWritableOrFailed(int socket, timeval *timeout)
 {
-    // select tells a refused connect in the exception set; WSAPoll did not report one before
-    // Windows 10 2004.
     fd_set writable;
     fd_set failed;
     FD_ZERO(&writable);
     FD_ZERO(&failed);
     FD_SET(static_cast<SOCKET>(socket), &writable);
     FD_SET(static_cast<SOCKET>(socket), &failed);
+    return select(0, nullptr, &writable, &failed, timeout) > 0;
+}
+
+} // namespace
+
+bool waitUntilWritable(int socket, int timeoutMs)
+{
+    timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    return selectWritableOrFailed(socket, timeoutMs < 0 ? nullptr : &timeout);
+}
+
+int peekAtSocket(int socket, char *buffer, int size)
+{
+    // libpq keeps its sockets non-blocking, so this does not wait.
+    const int copied = recv(static_cast<SOCKET>(socket), buffer, size, MSG_PEEK);
+    return copied > 0 ? copied : 0;
+}
+
+bool connectHasEnded(int socket)
+{
     timeval now{0, 0};
-    return select(0, nullptr, &writable, &failed, &now) > 0;
+    return selectWritableOrFailed(socket, &now);
 }
 
 int connectCheckIntervalMs()

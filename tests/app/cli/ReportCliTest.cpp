@@ -2,21 +2,25 @@
 #include "report/pages/Page.h"
 #include "report/pages/PageFile.h"
 #include "tests/support/PgServer.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/SpreadsheetReader.h"
 #include "tests/support/TempDir.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -384,6 +388,15 @@ TEST_F(ReportCli, UsageErrorsExitWithTwoAndWriteNothing)
         {{"--out", m_dir.file("zaras")}, "zaras"},
         {{"--time-limit", "0", "--out", out}, "időkorlát: '0'"},
         {{"--time-limit=30m", "--out", out}, "időkorlát: '30m'"},
+        // A timer counts milliseconds in an int: 2,147,484 s would overflow it.
+        {{"--time-limit", "2147484", "--out", out}, "Túl nagy időkorlát: '2147484'"},
+        {{"--time-limit", "4294968", "--out", out}, "Túl nagy időkorlát: '4294968'"},
+        {{"--time-limit", "99999999999", "--out", out}, "Túl nagy időkorlát"},
+        {{"--row-limit", "0", "--out", out}, "sorkorlát: '0'"},
+        {{"--row-limit=1e6", "--out", out}, "sorkorlát: '1e6'"},
+        {{"--row-limit", "1000000000001", "--out", out}, "sorkorlát: '1000000000001'"},
+        {{"--breakdown", m_dir.file("zaras.txt")}, "zaras.txt"},
+        {{"--breakdown"}, "--breakdown"},
     };
     for (const Case &c : cases) {
         const Result result = run(c.arguments);
@@ -471,6 +484,26 @@ TEST_F(ReportCli, GivesUpAfterTheTimeLimitNamingTheDatabaseItWaitedFor)
     EXPECT_FALSE(QFileInfo::exists(m_dir.file("zaras.pdf")));
 }
 
+// Connecting counts against the limit too, whatever libpq would wait: with PGCONNECT_TIMEOUT=0
+// it would wait for a silent server for ever.
+TEST_F(ReportCli, TheTimeLimitCoversConnectingToAServerThatNeverAnswers)
+{
+    const test::SilentListener silent;
+    m_environment = {{"PGCONNECT_TIMEOUT", "0"}};
+    QElapsedTimer took;
+    took.start();
+    const Result result
+        = run({"--ini", m_dir.write("silent.ini", settingsFor("127.0.0.1", silent.port()).toUtf8()),
+               "--time-limit", "2", "--out", m_dir.file("zaras.pdf")});
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_EQ(result.exitCode, 1) << show(result);
+    EXPECT_TRUE(result.err.contains(
+        QStringLiteral("Az időkorlát (2 másodperc) lejárt, válasz nélkül: DataBase1 (127.0.0.1 / ")
+        + stockDatabase + ")"))
+        << show(result);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file("zaras.pdf")));
+}
+
 TEST_F(ReportCli, AnOutputThatCannotBeWrittenExitsWithOne)
 {
     for (const char *name : {"zaras.pdf", "zaras.vtp", "zaras.xlsx"}) {
@@ -501,17 +534,24 @@ TEST_F(ReportCli, ABadDestinationFailsAtOnceNamingTheFolder)
     const struct
     {
         const char *name;
-        QString out;
+        QStringList outputs;
         QString message;
     } cases[] = {
-        {"missing folder", m_dir.file("nincs/zaras.pdf"),
+        {"missing folder",
+         {"--out", m_dir.file("nincs/zaras.pdf")},
          "A kimenet mappája nem létezik: " + m_dir.file("nincs")},
-        {"a file for a folder", file + "/zaras.pdf", "A kimenet mappája nem mappa: " + file},
-        {"a folder for the file", m_dir.file("mappa.pdf"),
+        {"a file for a folder",
+         {"--out", file + "/zaras.pdf"},
+         "A kimenet mappája nem mappa: " + file},
+        {"a folder for the file",
+         {"--out", m_dir.file("mappa.pdf")},
          "A kimenet helyén egy mappa van: " + m_dir.file("mappa.pdf")},
+        {"the breakdown's missing folder",
+         {"--out", m_dir.file("zaras.pdf"), "--breakdown", m_dir.file("nincs/bontas.csv")},
+         "A kimenet mappája nem létezik: " + m_dir.file("nincs")},
     };
     for (const auto &c : cases) {
-        const Result result = run({"--ini", unreachable, "--out", c.out});
+        const Result result = run(QStringList{"--ini", unreachable} + c.outputs);
         EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << show(result);
         EXPECT_TRUE(result.err.contains(c.message)) << c.name << "\n" << show(result);
         EXPECT_FALSE(result.err.contains("SQL Error")) << c.name << "\n" << show(result);
@@ -563,6 +603,134 @@ TEST_F(ReportCli, AnOutputNameThatIsNotUtf8IsWrittenUnderItsOwnBytes)
     EXPECT_GT(info.st_size, 0);
     EXPECT_TRUE(
         QDir(m_dir.path()).entryList({".vetrana-report-*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Beside the stock database: one in LATIN2 that holds the same pallets and an item of its own,
+// and one that holds nothing.
+const QString latin2Database = QStringLiteral("cli_latin2");
+const QString emptyDatabase = QStringLiteral("cli_empty");
+const char *const latin2Ledger = R"(
+INSERT INTO mennyisegi_egyseg VALUES (1, 'db');
+INSERT INTO raktar_nevek VALUES (0, 'nincs', 1), (1, 'Győri raktár', 1);
+INSERT INTO tetel VALUES
+    (10, 'EUR raklap', '800x1200 mm', NULL, 'fa', 1, 6),
+    (12, 'Őszibarack láda', 'fűzfa', NULL, NULL, 1, 6);
+INSERT INTO raktar_mozgas_fej VALUES (1, '2026-11-12');
+INSERT INTO raktar_mozgas VALUES
+    (1, 1, 10, 3, 300.30, 0, 0, 1, 0, 1, 0, 0, 0),
+    (2, 1, 12, 7, 70.07, 0, 0, 1, 0, 1, 0, 0, 0);
+)";
+
+// The CSV's lines, split into fields; numbers read with their decimal comma.
+struct CsvTable
+{
+    QList<QStringList> lines;
+
+    static CsvTable read(const QString &path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        CsvTable table;
+        for (const QString &line :
+             QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts))
+            table.lines.append(line.split(u';'));
+        return table;
+    }
+    static std::optional<double> number(const QString &field)
+    {
+        if (field.isEmpty())
+            return std::nullopt;
+        return QString(field).replace(u',', u'.').toDouble();
+    }
+};
+
+TEST_F(ReportCli, TheBreakdownByDatabaseMatchesTheReportToTheForint)
+{
+    test::PgServer &server = test::PgServer::instance();
+    server.createDatabase(latin2Database, QStringLiteral("LATIN2"));
+    server.loadSchema(latin2Database);
+    server.exec(latin2Database, QString::fromUtf8(latin2Ledger));
+    server.createDatabase(emptyDatabase);
+    server.loadSchema(emptyDatabase);
+    QString settings = settingsFor(server.host(), server.port());
+    for (const auto &[n, name] : {std::pair{2, emptyDatabase}, {3, latin2Database}})
+        settings += settingsFor(server.host(), server.port())
+                        .replace("DataBase1", QStringLiteral("DataBase%1").arg(n))
+                        .replace(stockDatabase, name);
+    const QString ini = m_dir.write("harom.ini", settings.toUtf8());
+    const QStringList common{"--ini", ini, "--date", "2026-11-30"};
+    for (const QStringList &outputs : {QStringList{"--out", m_dir.file("zaras.xlsx")},
+                                       QStringList{"--out", m_dir.file("zaras.pdf")},
+                                       QStringList{"--breakdown", m_dir.file("bontas.csv")}}) {
+        const Result result = run(common + outputs);
+        ASSERT_EQ(result.exitCode, 0) << show(result);
+    }
+
+    const CsvTable csv = CsvTable::read(m_dir.file("bontas.csv"));
+    const QString label = QStringLiteral("DataBase%1 (") + server.host() + " / %2): ";
+    ASSERT_EQ(csv.lines.size(), 1 + 8);
+    EXPECT_EQ(csv.lines[0],
+              (QStringList{"Név", "Mee", label.arg(1).arg(stockDatabase) + "Készlet",
+                           label.arg(1).arg(stockDatabase) + "Készlet érték",
+                           label.arg(2).arg(emptyDatabase) + "Készlet",
+                           label.arg(2).arg(emptyDatabase) + "Készlet érték",
+                           label.arg(3).arg(latin2Database) + "Készlet",
+                           label.arg(3).arg(latin2Database) + "Készlet érték", "Készlet",
+                           "Készlet érték"}));
+    EXPECT_EQ(csv.lines[2].mid(0, 4),
+              (QStringList{"EUR raklap 800x1200 mm  fa", "db", "12", "1234567,4"}));
+    EXPECT_EQ(csv.lines[2].mid(4), (QStringList{"", "", "3", "300,3", "15", "1234867,7"}));
+    EXPECT_EQ(
+        csv.lines[3],
+        (QStringList{"Őszibarack láda fűzfa", "db", "", "", "", "", "7", "70,07", "7", "70,07"}));
+
+    // Every line: the databases add up to the report's line, unrounded.
+    for (const QStringList &line : csv.lines.mid(1)) {
+        double ofDatabases = 0;
+        for (const int column : {3, 5, 7})
+            ofDatabases += CsvTable::number(line[column]).value_or(0);
+        const std::optional<double> total = CsvTable::number(line[9]);
+        if (total) {
+            EXPECT_NEAR(ofDatabases, *total, 1e-6) << line.join(u';').toStdString();
+        }
+    }
+    // The total lines are the printed report's subtotals and grand total, and the database that
+    // holds nothing shows zero in each.
+    const QString printed = plainSpaces(pdfText(m_dir.file("zaras.pdf")));
+    const QLocale hungarian(QLocale::Hungarian, QLocale::Hungary);
+    for (const int total : {4, 7, 8}) {
+        SCOPED_TRACE(total);
+        const double value = *CsvTable::number(csv.lines[total][9]);
+        const QString shown = plainSpaces(hungarian.toString(std::round(value), 'f', 0));
+        EXPECT_TRUE(printed.contains(shown)) << shown.toStdString() << '\n'
+                                             << printed.toStdString();
+        EXPECT_EQ(csv.lines[total][5], QStringLiteral("0"));
+    }
+    EXPECT_DOUBLE_EQ(*CsvTable::number(csv.lines[8][9]), 1242937.77);
+
+    // The workbook's second sheet holds the same numbers, and Calc's sums agree with its totals.
+    const QString sheetName = QStringLiteral("Adatbázisonként");
+    const QJsonObject cells
+        = test::readWithSpreadsheetReader(m_dir.file("zaras.xlsx"), sheetName)["cells"].toObject();
+    for (int line = 1; line < csv.lines.size(); ++line) {
+        for (int column = 2; column < 10; ++column) {
+            const QString reference = QChar(u'A' + column) + QString::number(line + 1);
+            const std::optional<double> expected = CsvTable::number(csv.lines[line][column]);
+            const QJsonValue cell = cells[reference].toObject()["value"];
+            EXPECT_EQ(cell.isDouble(), expected.has_value()) << reference.toStdString();
+            if (expected) {
+                EXPECT_EQ(cell.toDouble(), *expected) << reference.toStdString();
+            }
+        }
+    }
+    const QJsonArray checks
+        = test::sumWithCalc(m_dir.file("zaras.xlsx"), sheetName)["checks"].toArray();
+    EXPECT_EQ(checks.size(), 4 * 3);
+    for (const QJsonValue &check : checks)
+        EXPECT_EQ(check["sum"].toString(), check["total"].toString())
+            << check["column"].toString().toStdString() << check["row"].toInt();
 }
 
 // A psql session that holds the movements table locked, so a refresh waits on it.

@@ -83,6 +83,24 @@ TEST_F(LocalTableTest, BytesThatAreNoPlainUtf8AreStoredAsTheirDecodedText)
     EXPECT_EQ(names("select nev from t order by rowid"), decoded);
 }
 
+// Rows stand in the order of their positions, whatever order they were written in; a row
+// without one goes last. Removing from a position keeps the rows before it.
+TEST_F(LocalTableTest, RowsStandInTheOrderOfTheirPositions)
+{
+    table.open();
+    for (const auto &[name, position] : {std::pair{"c", 30}, {"a", 10}, {"b", 20}, {"last", 0}}) {
+        table.append();
+        if (position > 0)
+            table.setRowPosition(position);
+        table.setField("nev", QString::fromLatin1(name));
+        table.post();
+    }
+    EXPECT_EQ(names("select nev from t order by rowid"), (QStringList{"a", "b", "c", "last"}));
+    table.removeRowsFrom(20);
+    table.close();
+    EXPECT_EQ(names("select nev from t order by rowid"), QStringList{"a"});
+}
+
 TEST_F(LocalTableTest, ColumnsNotSetAreNullAndNumbersKeepTheirType)
 {
     table.open();

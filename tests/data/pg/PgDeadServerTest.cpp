@@ -88,15 +88,16 @@ Ending runSession(PgConnection &connection, const QString &statement,
                   const std::function<void()> &whenSent = {})
 {
     Ending ending;
-    PgAsyncSession::Callbacks callbacks{[] {},
-                                        [&](int) {
-                                            if (whenSent)
-                                                whenSent();
-                                        },
-                                        [](int, PgResult) {},
-                                        [&](int, const Error &failure) {
-                                            ending.failure = failure.message();
-                                        }};
+    PgAsyncSession::Callbacks callbacks{
+        [] {},
+        [&](int) {
+            if (whenSent)
+                whenSent();
+        },
+        [](int, PgResult) {},
+        [&](int, const Error &failure) { ending.failure = failure.message(); },
+        [](int, PgResult) {
+        }};
     PgAsyncSession session(connection, {{statement, {}}}, callbacks);
     QElapsedTimer clock;
     clock.start();
@@ -190,8 +191,8 @@ TEST(PgTimeouts, CancellingEndsTheWaitForAServerThatNeverAnswersAtOnce)
     const DroppedPort dropped(PgServer::instance().port());
     ASSERT_TRUE(dropped.made());
     PgAsyncSession session(*connection, {{"SELECT 1", {}}},
-                           {[] {}, [](int) {}, [](int, PgResult) {},
-                            [](int, const Error &) {
+                           {[] {}, [](int) {}, [](int, PgResult) {}, [](int, const Error &) {},
+                            [](int, PgResult) {
                             }});
     session.start();
     QTimer::singleShot(300, &session, &PgAsyncSession::cancel);

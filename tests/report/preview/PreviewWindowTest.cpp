@@ -328,6 +328,10 @@ TEST_F(PreviewWindowTest, SavedPagesLoadBackIntoAnotherPreviewEqualPageByPage)
 
 TEST_F(PreviewWindowTest, SavedPdfHoldsThePagesText)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "pdftotext, which reads the PDF back, is a Linux program; the Linux run "
+                    "checks this, and scripts/wine-test compares the Windows PDF with it";
+#endif
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("lapok.pdf"));
     MemoryRowSource rows = test::twoGroups(60, 5);
@@ -359,9 +363,10 @@ TEST_F(PreviewWindowTest, ACorruptFileShowsTheErrorBoxAndLeavesThePreviewAsItWas
         const test::SeenMessage seen
             = test::acceptMessageBoxDuring([&] { window.loadPagesFrom(path); });
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
-        EXPECT_EQ(
-            seen.text.toStdString(),
-            QStringLiteral("A(z) „%1” nem tölthető be: a fájl sérült.").arg(path).toStdString());
+        EXPECT_EQ(seen.text.toStdString(),
+                  QStringLiteral("A(z) „%1” nem tölthető be: a fájl sérült.")
+                      .arg(QDir::toNativeSeparators(path))
+                      .toStdString());
         EXPECT_EQ(window.pages().unpacked(), before);
         EXPECT_EQ(window.currentPage(), 2);
     });
@@ -463,14 +468,17 @@ class PreviewSaveDialog : public PreviewWindowTest, public testing::WithParamInt
 {
 };
 
-// Answers the save dialog: picks the file type that starts so and types a name.
+// Answers the save dialog: picks the file type that starts so and types a name into the name
+// field (on a desktop, selectFile() leaves the field alone while it has the focus).
 void answerSaveDialog(QFileDialog &dialog, const QString &filterStart, const QString &typed)
 {
     for (const QString &filter : dialog.nameFilters()) {
         if (filter.startsWith(filterStart))
             dialog.selectNameFilter(filter);
     }
-    dialog.selectFile(typed);
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QDir::toNativeSeparators(typed));
     QMetaObject::invokeMethod(&dialog, "accept");
 }
 
@@ -482,14 +490,18 @@ TEST_P(PreviewSaveDialog, TheEndingTypedOrElseTheFileTypeChosenDecidesTheFormat)
         report, rows,
         [&](PreviewWindow &window) {
             QStringList filters;
+            bool ownDialog = false;
             test::answerModalDuring<QFileDialog>(
                 [&](QFileDialog &dialog) {
                     filters = dialog.nameFilters();
+                    // Windows' own dialog would append the chosen type's ending.
+                    ownDialog = dialog.testOption(QFileDialog::DontUseNativeDialog);
                     answerSaveDialog(dialog, QString::fromUtf8(GetParam().filterStart),
                                      dir.file(QString::fromUtf8(GetParam().typed)));
                 },
                 [&] { window.commands().savePages->trigger(); });
             EXPECT_EQ(filters.size(), 3);
+            EXPECT_TRUE(ownDialog);
         },
         test::subtitleHook(), QDate(2026, 12, 18));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
