@@ -14,9 +14,11 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -123,7 +125,10 @@ TEST_F(PreviewWindowTest, PagesAppearOneByOneWhileProducedAndEqualAHeadlessProdu
     EXPECT_TRUE(statusWhileProducing.filter(QStringLiteral("Előállítás: 50%")).size() > 0)
         << statusWhileProducing.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(statusWhileProducing.filter(QStringLiteral("Oldal: 1 / 3")).size() > 0);
-    EXPECT_EQ(finalStatus, QStringLiteral("|Oldal: 1 / 5"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\|Nagyítás: [0-9]+%\\|Oldal: 1 / 5$"))
+                    .match(finalStatus)
+                    .hasMatch())
+        << finalStatus.toStdString();
 }
 
 TEST_F(PreviewWindowTest, ClosingDuringALongProductionCancelsItAndEndsThePreview)
@@ -323,6 +328,10 @@ TEST_F(PreviewWindowTest, SavedPagesLoadBackIntoAnotherPreviewEqualPageByPage)
 
 TEST_F(PreviewWindowTest, SavedPdfHoldsThePagesText)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "pdftotext, which reads the PDF back, is a Linux program; the Linux run "
+                    "checks this, and scripts/wine-test compares the Windows PDF with it";
+#endif
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("lapok.pdf"));
     MemoryRowSource rows = test::twoGroups(60, 5);
@@ -354,44 +363,66 @@ TEST_F(PreviewWindowTest, ACorruptFileShowsTheErrorBoxAndLeavesThePreviewAsItWas
         const test::SeenMessage seen
             = test::acceptMessageBoxDuring([&] { window.loadPagesFrom(path); });
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
-        EXPECT_EQ(
-            seen.text.toStdString(),
-            QStringLiteral("A(z) „%1” nem tölthető be: a fájl sérült.").arg(path).toStdString());
+        EXPECT_EQ(seen.text.toStdString(),
+                  QStringLiteral("A(z) „%1” nem tölthető be: a fájl sérült.")
+                      .arg(QDir::toNativeSeparators(path))
+                      .toStdString());
         EXPECT_EQ(window.pages().unpacked(), before);
         EXPECT_EQ(window.currentPage(), 2);
     });
 }
 
-TEST_F(PreviewWindowTest, GoToPageShowsTheRangeAndRefusesANumberOutsideIt)
+// A number outside the report, 0 or nothing is refused with the same message, and the
+// question comes back with what was typed selected, to be typed over.
+TEST_F(PreviewWindowTest, GoToPageRefusesANumberOutsideTheReportAndAsksAgain)
 {
     MemoryRowSource rows = test::twoGroups(150, 60);
     withFinishedPreview(report, rows, [&](PreviewWindow &window) {
         window.showPage(2);
         const struct
         {
-            int typed;
+            QString typed;
             int expectedPage;
-        } cases[] = {{4, 4}, {999, 4}, {5, 5}, {6, 5}};
+            bool refused;
+        } cases[] = {{"4", 4, false}, {"999", 4, true}, {"0", 4, true},
+                     {"", 4, true},   {"5", 5, false},  {"6", 5, true}};
         for (const auto &c : cases) {
-            SCOPED_TRACE(c.typed);
+            SCOPED_TRACE(c.typed.toStdString());
             test::MessageBoxCatcher boxes;
-            QString label;
+            QStringList labels;
+            QString reopenedWith;
+            QString selected;
             test::answerModalDuring<QInputDialog>(
                 [&](QInputDialog &dialog) {
-                    label = dialog.labelText();
-                    dialog.setIntValue(c.typed);
-                    dialog.accept();
+                    if (dialog.property("answered").toBool())
+                        return;
+                    dialog.setProperty("answered", true);
+                    labels << dialog.labelText();
+                    if (labels.size() == 1) {
+                        dialog.setTextValue(c.typed);
+                        dialog.accept();
+                        return;
+                    }
+                    reopenedWith = dialog.textValue();
+                    selected = dialog.findChild<QLineEdit *>()->selectedText();
+                    dialog.reject();
                 },
                 [&] { window.commands().goToPage->trigger(); });
-            EXPECT_EQ(label, QStringLiteral("Oldalszám (1–5):"));
+            EXPECT_EQ(labels.value(0), QStringLiteral("Oldalszám (1–5):"));
             EXPECT_EQ(window.currentPage(), c.expectedPage);
-            if (c.typed > 5) {
+            if (c.refused) {
                 ASSERT_EQ(boxes.boxes().size(), 1u);
-                EXPECT_EQ(boxes.boxes().front().text,
-                          QStringLiteral("Nincs ilyen oldal: %1. Az oldalszám 1 és 5 között lehet.")
-                              .arg(c.typed));
+                EXPECT_EQ(boxes.boxes().front().text.toStdString(),
+                          QStringLiteral("Nincs ilyen oldal: „%1”. Az oldalszám 1 és 5 között "
+                                         "lehet.")
+                              .arg(c.typed)
+                              .toStdString());
+                EXPECT_EQ(labels.size(), 2) << "asked again";
+                EXPECT_EQ(reopenedWith, c.typed);
+                EXPECT_EQ(selected, c.typed);
             } else {
                 EXPECT_TRUE(boxes.boxes().empty());
+                EXPECT_EQ(labels.size(), 1);
             }
         }
     });
@@ -437,14 +468,17 @@ class PreviewSaveDialog : public PreviewWindowTest, public testing::WithParamInt
 {
 };
 
-// Answers the save dialog: picks the file type that starts so and types a name.
+// Answers the save dialog: picks the file type that starts so and types a name into the name
+// field (on a desktop, selectFile() leaves the field alone while it has the focus).
 void answerSaveDialog(QFileDialog &dialog, const QString &filterStart, const QString &typed)
 {
     for (const QString &filter : dialog.nameFilters()) {
         if (filter.startsWith(filterStart))
             dialog.selectNameFilter(filter);
     }
-    dialog.selectFile(typed);
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QDir::toNativeSeparators(typed));
     QMetaObject::invokeMethod(&dialog, "accept");
 }
 
@@ -456,14 +490,18 @@ TEST_P(PreviewSaveDialog, TheEndingTypedOrElseTheFileTypeChosenDecidesTheFormat)
         report, rows,
         [&](PreviewWindow &window) {
             QStringList filters;
+            bool ownDialog = false;
             test::answerModalDuring<QFileDialog>(
                 [&](QFileDialog &dialog) {
                     filters = dialog.nameFilters();
+                    // Windows' own dialog would append the chosen type's ending.
+                    ownDialog = dialog.testOption(QFileDialog::DontUseNativeDialog);
                     answerSaveDialog(dialog, QString::fromUtf8(GetParam().filterStart),
                                      dir.file(QString::fromUtf8(GetParam().typed)));
                 },
                 [&] { window.commands().savePages->trigger(); });
             EXPECT_EQ(filters.size(), 3);
+            EXPECT_TRUE(ownDialog);
         },
         test::subtitleHook(), QDate(2026, 12, 18));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
