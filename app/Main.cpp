@@ -235,8 +235,7 @@ void TMainForm::FormShow()
 // prepare them must not delete those of the copy that works there.
 void TMainForm::FormClose()
 {
-    if (!WinDir.isEmpty() && Database_temp->connected())
-        removeScratchFiles(WinDir);
+    removeScratchFiles(*Database_temp);
 }
 
 void TMainForm::NyomtatasExecute()

@@ -95,7 +95,7 @@ INSERT INTO kind VALUES
  (19, 'Ballon', 1, 2200, 60, '{"18,9 l","11 l"}', '{"polikarbonát"}'),
  (20, 'Gázpalack', 1, 13500, 40, '{"11,5 kg","23 kg"}', '{"szürke","piros"}'),
  (21, 'IBC tartály', 1, 62000, 6, '{"1000 l","600 l"}', '{"fehér, acélrácsos"}'),
- (22, 'Kábeldob', 1, 15500, 10, '{"Ø 1000 mm","Ø 1400 mm"}', '{"fa","acél"}'),
+ (22, 'Kábeldob', 1, 15500, 10, '{"átmérő 1000 mm","átmérő 1400 mm"}', '{"fa","acél"}'),
  (23, 'Raklapkeret', 3, 3900, 40, '{"1200x800x200 mm"}', '{"fa, zsanéros"}'),
  (24, 'Fedőlap', 1, 650, 100, '{"1200x800 mm"}', '{"fa","műanyag"}'),
  (25, 'Tejesrekesz', 1, 1400, 200, '{"10 x 1 l","20 x 0,5 l"}', '{"fehér","kék"}'),

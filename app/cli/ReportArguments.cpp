@@ -112,6 +112,8 @@ ReportArguments parseReportArguments(const QStringList &arguments, QDate today)
             result.breakdownPath = csvPath(takeValue(arguments, i, option));
         } else if (option == u"--time-limit") {
             result.timeLimitSeconds = parseSeconds(takeValue(arguments, i, option));
+        } else if (argument == u"--one-connection") {
+            result.oneConnection = true;
         } else if (option == u"--row-limit") {
             result.rowLimit = parseRowLimit(takeValue(arguments, i, option));
         } else {
@@ -129,7 +131,7 @@ QString reportUsageText()
 {
     return QStringLiteral(
                "Használat: vetrana-report [--ini FÁJL] [--date ÉÉÉÉ-HH-NN] [--time-limit MP] "
-               "[--row-limit SOR] [--out FÁJL] [--breakdown FÁJL.csv]\n"
+               "[--row-limit SOR] [--one-connection] [--out FÁJL] [--breakdown FÁJL.csv]\n"
                "\n"
                "A göngyölegkészlet-kimutatás ablak nélkül, a beállítási fájl adatbázisaiból.\n"
                "\n"
@@ -146,6 +148,8 @@ QString reportUsageText()
                "  --row-limit SOR   legfeljebb ennyi sort fogad egy lekérdezésből "
                "adatbázisonként;\n"
                "                    a több hiba (alapból 10000000)\n"
+               "  --one-connection  adatbázisonként egy kapcsolat: a két lekérdezés egymás után,\n"
+               "                    nem egyszerre két kapcsolaton\n"
                "  --help            ez a leírás\n"
                "  --version         a program változata\n"
                "\n"

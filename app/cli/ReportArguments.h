@@ -39,6 +39,8 @@ struct ReportArguments
     int timeLimitSeconds = 30 * 60;
     // The most rows one stock statement may send; a server that sends more ends the run.
     qint64 rowLimit = 10'000'000;
+    // Both statements of a database on its one connection instead of two at once.
+    bool oneConnection = false;
 };
 
 // The largest row limit the command line takes.

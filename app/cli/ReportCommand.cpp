@@ -8,6 +8,7 @@
 #include "data/Error.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
+#include "data/platform/SystemErrorText.h"
 #include "data/scratch/ScratchFiles.h"
 #include "data/settings/IniFile.h"
 #include "data/settings/SettingsWarnings.h"
@@ -129,9 +130,7 @@ ReportJob::~ReportJob()
 {
     if (!m_scratch)
         return;
-    m_run.Query_ossz->close();
-    m_run.Database_temp->close();
-    removeScratchFiles(m_scratch->path());
+    removeScratchFiles(*m_run.Database_temp);
 }
 
 int ReportJob::exec()
@@ -205,8 +204,8 @@ bool ReportJob::openConnections()
     // The window reads a missing default file as "no databases"; a file named on the command
     // line that is not there is a mistake in the command.
     if (!m_arguments.iniPath.isEmpty() && !QFileInfo::exists(m_arguments.iniPath))
-        throw Error(
-            QStringLiteral("A beállítási fájl nem található: %1").arg(m_dataModule.iniFilePath()));
+        throw Error(QStringLiteral("A beállítási fájl nem található: %1")
+                        .arg(QDir::toNativeSeparators(m_dataModule.iniFilePath())));
     m_console.progress(QStringLiteral("Kapcsolódás az adatbázisokhoz..."));
     m_dataModule.setOpeningDeadline(m_deadline);
     m_dataModule.DataModuleCreate();
@@ -267,6 +266,7 @@ void ReportJob::refresh()
 {
     StockFetch fetch(m_dataModule, *m_run.ZQuery1, *m_run.ZQuery2);
     fetch.setRowLimit(m_arguments.rowLimit);
+    fetch.setOneConnectionPerDatabase(m_arguments.oneConnection);
     QObject::connect(&fetch, &StockFetch::slotChanged,
                      [this, &fetch] { m_console.progress(refreshLine(fetch)); });
     m_console.progress(refreshLine(fetch));
@@ -346,7 +346,7 @@ void ReportJob::writeFile(const QString &path, const std::function<void(const QS
         const int error = errno;
         QFile::remove(written);
         throw Error(QStringLiteral("A kimenet nem kaphatja meg a nevét: %1 (%2)")
-                        .arg(path, qt_error_string(error)));
+                        .arg(QDir::toNativeSeparators(path), systemErrorText(error)));
     }
 }
 

@@ -72,12 +72,17 @@ void LocalDatabase::open()
 
 void LocalDatabase::close() noexcept
 {
+    closeHoldingLock();
+}
+
+std::unique_ptr<FolderLock> LocalDatabase::closeHoldingLock() noexcept
+{
     if (!connected())
-        return;
+        return nullptr;
     Q_EMIT closing();
     m_connection.reset();
-    m_lock.reset();
     m_attached.clear();
+    return std::move(m_lock);
 }
 
 SqliteConnection &LocalDatabase::connection() const

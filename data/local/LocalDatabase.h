@@ -53,6 +53,9 @@ public:
     void open();
     // Closes every table and query open on this database first.
     void close() noexcept;
+    // The same, handing the folder's lock to the caller: its files are closed, so they can be
+    // deleted everywhere, and no other copy can take the folder meanwhile. Null when closed.
+    std::unique_ptr<FolderLock> closeHoldingLock() noexcept;
     bool connected() const noexcept { return m_connection != nullptr; }
 
     // For the tables, queries and transactions of this database; throw Error when closed,

@@ -1,6 +1,7 @@
 #include "data/pg/PgAsyncSession.h"
 
 #include "data/pg/PgConnection.h"
+#include "data/pg/PgErrors.h"
 #include "data/platform/SocketWait.h"
 
 #include <QEventLoop>
@@ -36,6 +37,18 @@ void PgAsyncSession::start()
     m_started = true;
     m_connection.closeIfDead();
     guarded(openingStep, [this] { afterOpening(int(m_connection.startOpening())); });
+}
+
+void PgAsyncSession::continueTransaction()
+{
+    if (m_finished)
+        return;
+    m_started = true;
+    guarded(openingStep, [this] {
+        if (!m_connection.connected())
+            throw pgerrors::sqlError(QStringLiteral("the connection is not open"));
+        afterOpening(int(PgConnection::Opening::Open));
+    });
 }
 
 void PgAsyncSession::cancel() noexcept

@@ -49,11 +49,15 @@ public:
     // Begins the work and returns; the callbacks follow from the event loop, the first ones
     // (a failure to begin, an open connection) may come before it returns.
     void start();
+    // Begins the work on a connection that a session before left open inside a transaction,
+    // taking it as it is; the opening step fails when it is not open.
+    void continueTransaction();
     // Stops the work at once: a statement under way is asked to stop and the connection is
     // closed, without waiting for the server; a session not yet started never starts and
     // leaves its connection as it is. Nothing is told after it.
     void cancel() noexcept;
     bool finished() const { return m_finished; }
+    PgConnection &connection() const { return m_connection; }
 
 Q_SIGNALS:
     // Once, when the last result is in, a step failed or the work was cancelled.

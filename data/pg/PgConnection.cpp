@@ -117,6 +117,19 @@ PgConnection::~PgConnection()
     close();
 }
 
+PgConnection *PgConnection::withSameSettings(QObject *parent) const
+{
+    auto *copy = new PgConnection(parent);
+    copy->setObjectName(objectName());
+    copy->m_protocol = m_protocol;
+    copy->m_hostName = m_hostName;
+    copy->m_port = m_port;
+    copy->m_database = m_database;
+    copy->m_user = m_user;
+    copy->m_password = m_password;
+    return copy;
+}
+
 bool PgConnection::connected() const
 {
     return m_connection && PQstatus(m_connection.get()) == CONNECTION_OK;

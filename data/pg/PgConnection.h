@@ -42,6 +42,9 @@ public:
     const QString &password() const { return m_password; }
     void setPassword(const QString &password) { m_password = password; }
 
+    // A closed connection with the same settings, a child of parent.
+    PgConnection *withSameSettings(QObject *parent) const;
+
     // Open and not known to be broken.
     bool connected() const;
     // Opens the connection with its settings; does nothing when it is open.

@@ -5,6 +5,7 @@
 #include "data/local/LocalTable.h"
 #include "data/platform/FolderLock.h"
 #include "data/platform/PrivateFolder.h"
+#include "data/platform/SystemErrorText.h"
 #include "data/scratch/ScratchTable.h"
 
 #include <QDateTime>
@@ -41,6 +42,18 @@ bool settled(const QFileInfo &info)
     return info.lastModified().msecsTo(QDateTime::currentDateTime()) >= settlingMs;
 }
 
+// Deletes the scratch files while the folder's lock is held, so that no other copy takes the
+// folder meanwhile; then the lock file, released first: a file still open cannot be deleted
+// everywhere.
+void removeUnderLock(const QString &folder, std::unique_ptr<FolderLock> lock) noexcept
+{
+    QStringList scratch = scratchFileNames();
+    scratch.removeAll(LocalDatabase::lockFileName());
+    removeFiles(folder, scratch);
+    lock.reset();
+    QFile::remove(folder + LocalDatabase::lockFileName());
+}
+
 // Deletes a run folder when no copy holds its lock.
 void removeIfAbandoned(const QString &folder)
 {
@@ -48,16 +61,10 @@ void removeIfAbandoned(const QString &folder)
     const QFileInfo lockFile(lockPath);
     if (!settled(lockFile.exists() ? lockFile : QFileInfo(folder)))
         return;
-    QStringList scratch = scratchFileNames();
-    scratch.removeAll(LocalDatabase::lockFileName());
-    {
-        const auto lock = FolderLock::tryAcquire(lockPath);
-        if (!lock)
-            return;
-        removeFiles(folder, scratch);
-    }
-    // Released first: a file still open cannot be deleted everywhere.
-    QFile::remove(lockPath);
+    auto lock = FolderLock::tryAcquire(lockPath);
+    if (!lock)
+        return;
+    removeUnderLock(folder, std::move(lock));
     QDir().rmdir(folder);
 }
 
@@ -69,7 +76,7 @@ QString privateFolderIn(const QString &base)
     if (const int error = tryPrivateFolderIn(base, folder))
         throw Error(QStringLiteral("A munkafájlok mappája nem használható: %1 (%2)")
                         .arg(QDir::toNativeSeparators(QDir(base).absoluteFilePath(folderName)),
-                             qt_error_string(error)));
+                             systemErrorText(error)));
     return folder;
 }
 
@@ -131,12 +138,11 @@ void removeAbandonedRunFolders(const QString &scratchFolder) noexcept
     }
 }
 
-void removeScratchFiles(const QString &folder) noexcept
+void removeScratchFiles(LocalDatabase &database) noexcept
 {
-    QString dir = folder;
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    removeFiles(dir, scratchFileNames());
+    const QString folder = database.folder();
+    if (auto lock = database.closeHoldingLock())
+        removeUnderLock(folder, std::move(lock));
 }
 
 } // namespace vetrana

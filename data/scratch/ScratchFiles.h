@@ -29,9 +29,11 @@ QString workbookScratchFileName();
 // the program on the same folder fails here with a message before it deletes anything,
 // and the first copy goes on working.
 void prepareScratchFiles(const QString &folder, LocalDatabase &database, LocalTable &table);
-// The close handler: deletes the scratch files; nothing is closed first, failures are
-// ignored.
-void removeScratchFiles(const QString &folder) noexcept;
+// The close handler: closes the database (and every table and query on it), deletes the
+// scratch files of its folder while still holding the folder's lock, then releases the lock
+// and deletes its file. Windows deletes no file that is open, so nothing may stay open.
+// Failures are ignored; nothing is done when the database is closed.
+void removeScratchFiles(LocalDatabase &database) noexcept;
 
 // A run of vetrana-report keeps its scratch files in a folder of its own inside the scratch
 // folder, named this prefix and six random characters, and holds that folder's lock while it

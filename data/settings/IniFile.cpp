@@ -3,6 +3,7 @@
 #include "data/Error.h"
 #include "data/platform/TextConverter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -64,13 +65,16 @@ IniFile IniFile::read(const QString &path)
         return {};
     // A folder, a pipe or a device is no settings file; opening a pipe would wait for a writer.
     if (!info.isFile())
-        throw Error(QStringLiteral("Cannot read %1: not a regular file").arg(path));
+        throw Error(QStringLiteral("Cannot read %1: not a regular file")
+                        .arg(QDir::toNativeSeparators(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Cannot open %1: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Cannot read %1: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
     return fromBytes(bytes);
 }
 

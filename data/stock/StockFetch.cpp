@@ -1,34 +1,24 @@
 #include "data/stock/StockFetch.h"
 
 #include "data/data.h"
-#include "data/pg/PgAsyncSession.h"
 #include "data/pg/PgConnection.h"
 #include "data/pg/PgQuery.h"
 #include "data/settings/SlotLabel.h"
+#include "data/stock/SlotFetch.h"
 
+#include <QEventLoop>
+#include <QScopedValueRollback>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace vetrana {
 
 namespace {
 
-// The statements of one database, by their place in its session.
-enum Step { Begin, Own, Others, Commit };
-
 // Rows between two progress signals of a slot: a line redrawn for each row would cost more
 // than the row.
 constexpr qint64 rowsPerProgressSignal = 4096;
-
-PgRequest plain(const char *statement)
-{
-    return {QString::fromLatin1(statement), {}};
-}
-
-PgRequest rowByRow(PgRequest request)
-{
-    request.rowByRow = true;
-    return request;
-}
 
 std::size_t indexOf(StockQuery kind)
 {
@@ -48,14 +38,13 @@ Error rowLimitExceeded(const PgQuery &stock, qint64 limit)
 struct StockFetch::Slot
 {
     int n;
-    std::unique_ptr<PgAsyncSession> session;
+    std::unique_ptr<SlotFetch> fetch;
     // Each statement's last result: its columns, without rows.
     std::array<PgResult, 2> ends;
     std::array<qint64, 2> rows{};
-    std::optional<Error> failure;
-    StockQuery failedAt = StockQuery::Own;
+    std::array<std::optional<Error>, 2> failures;
     // The row writer's own failure is not the database's: it goes as it came.
-    bool writerFailed = false;
+    std::array<bool, 2> writerFailed{};
     SlotProgress progress;
     bool asked = false;
 };
@@ -70,8 +59,7 @@ StockFetch::StockFetch(const TDM &dataModule, PgQuery &ownStock, PgQuery &others
     for (int n = MainTableSlots::First; n <= MainTableSlots::Last; ++n) {
         if (dataModule.MainTables[n].configured()) {
             m_slots.append(n);
-            m_state.push_back(
-                std::make_unique<Slot>(Slot{n, {}, {}, {}, {}, {}, false, {}, false}));
+            m_state.push_back(std::make_unique<Slot>(Slot{n, {}, {}, {}, {}, {}, {}, false}));
         }
     }
 }
@@ -96,10 +84,17 @@ QList<int> StockFetch::pendingSlots() const
 {
     QList<int> pending;
     for (const std::unique_ptr<Slot> &slot : m_state) {
-        if (slot->session && !slot->session->finished())
+        if (slot->fetch && !slot->fetch->finished())
             pending.append(slot->n);
     }
     return pending;
+}
+
+bool StockFetch::allFinished() const
+{
+    return std::all_of(m_state.begin(), m_state.end(), [](const std::unique_ptr<Slot> &slot) {
+        return !slot->fetch || slot->fetch->finished();
+    });
 }
 
 bool StockFetch::run()
@@ -107,41 +102,42 @@ bool StockFetch::run()
     // Rows of a refresh before are no part of this one.
     m_ownStock.close();
     m_othersStock.close();
-    std::vector<PgAsyncSession *> sessions;
     for (const std::unique_ptr<Slot> &slot : m_state) {
         Slot *at = slot.get();
-        // The date goes in as each query's before-open handler gives it, for each database.
-        const QList<PgRequest> requests{plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"),
-                                        rowByRow(m_ownStock.request()),
-                                        rowByRow(m_othersStock.request()), plain("COMMIT")};
-        PgAsyncSession::Callbacks callbacks{
+        SlotFetch::Callbacks callbacks{
             [this, at] { setState(*at, SlotState::Asking); },
-            [this, at](int step) {
-                if (step == Own) {
-                    at->asked = true;
-                    noteAsked();
-                }
+            [this, at] {
+                at->asked = true;
+                noteAsked();
             },
-            [this, at](int step, PgResult result) { received(*at, step, std::move(result)); },
-            [this, at](int step, const Error &failure) { failed(*at, step, failure); },
-            [this, at](int step, PgResult row) {
-                receivedRow(*at, step == Own ? StockQuery::Own : StockQuery::Others,
-                            std::move(row));
+            [this, at](StockQuery kind, PgResult row) { receivedRow(*at, kind, std::move(row)); },
+            [this, at](StockQuery kind, PgResult end) { received(*at, kind, std::move(end)); },
+            [this, at](StockQuery kind, const Error &failure) { failed(*at, kind, failure); },
+            [this, at] {
+                finished(*at);
             }};
-        slot->session = std::make_unique<PgAsyncSession>(*m_dataModule.connection(slot->n),
-                                                         requests, std::move(callbacks));
-        sessions.push_back(slot->session.get());
+        // The date goes in as each query's before-open handler gives it, for each database.
+        slot->fetch = std::make_unique<SlotFetch>(*m_dataModule.connection(slot->n),
+                                                  m_ownStock.request(), m_othersStock.request(),
+                                                  !m_oneConnection, std::move(callbacks));
     }
     m_allAsked = false;
-    for (PgAsyncSession *session : sessions)
-        session->start();
-    waitForAll(sessions);
+    QEventLoop waiting;
+    {
+        const QScopedValueRollback watching(m_waiting, &waiting);
+        for (const std::unique_ptr<Slot> &slot : m_state)
+            slot->fetch->start();
+        // Ended from outside too, when the application quits.
+        if (!allFinished())
+            waiting.exec();
+    }
     // The waiting is over.
     m_allAsked = true;
-    // A slot still at work when the waiting ended was cancelled with it.
     for (const std::unique_ptr<Slot> &slot : m_state) {
+        // A slot still at work when the waiting ended was cancelled with it.
         if (slot->progress.state == SlotState::Connecting
             || slot->progress.state == SlotState::Asking) {
+            slot->fetch->cancel();
             m_cancelled = true;
             setState(*slot, SlotState::Cancelled);
         }
@@ -177,7 +173,7 @@ void StockFetch::receivedRow(Slot &slot, StockQuery kind, PgResult row)
         if (m_writeRow)
             m_writeRow(slot.n, kind, rows, query(kind));
     } catch (const Error &) {
-        slot.writerFailed = true;
+        slot.writerFailed[indexOf(kind)] = true;
         throw;
     }
     ++rows;
@@ -185,43 +181,43 @@ void StockFetch::receivedRow(Slot &slot, StockQuery kind, PgResult row)
         Q_EMIT slotChanged(slot.n);
 }
 
-void StockFetch::received(Slot &slot, int step, PgResult result)
+void StockFetch::received(Slot &slot, StockQuery kind, PgResult result)
 {
-    if (step == Own || step == Others) {
-        const StockQuery kind = step == Own ? StockQuery::Own : StockQuery::Others;
-        slot.ends[indexOf(kind)] = result.withoutRows();
-        // Without rows its fields are bound here, or fail to be, as opening it would.
-        if (slot.rows[indexOf(kind)] == 0)
-            openOn(slot, kind, std::move(result));
-        Q_EMIT slotChanged(slot.n);
-    } else if (step == Commit) {
-        setState(slot, SlotState::Done);
-    }
+    slot.ends[indexOf(kind)] = result.withoutRows();
+    // Without rows its fields are bound here, or fail to be, as opening it would.
+    if (slot.rows[indexOf(kind)] == 0)
+        openOn(slot, kind, std::move(result));
+    Q_EMIT slotChanged(slot.n);
 }
 
-void StockFetch::failed(Slot &slot, int step, const Error &failure)
+void StockFetch::failed(Slot &slot, StockQuery kind, const Error &failure)
 {
-    if (step == Commit) {
-        // Both results are in and were read in one snapshot; only the session is lost.
-        m_dataModule.connection(slot.n)->close();
-        setState(slot, SlotState::Done);
-        return;
-    }
-    slot.failure = failure;
-    slot.failedAt = step == Others ? StockQuery::Others : StockQuery::Own;
-    slot.progress.failure = failure.message();
+    slot.failures[indexOf(kind)] = failure;
+    // ZQuery1's failure is the one asking in turn meets first.
+    slot.progress.failure = slot.failures[0] ? slot.failures[0]->message() : failure.message();
     setState(slot, SlotState::Failed);
     cancelSlotsAfter(slot);
+}
+
+void StockFetch::finished(Slot &slot)
+{
+    slot.progress.connections = slot.fetch->connectionsUsed();
+    if (slot.progress.state != SlotState::Failed)
+        setState(slot, SlotState::Done);
+    if (m_waiting && allFinished())
+        m_waiting->quit();
 }
 
 void StockFetch::cancelSlotsAfter(const Slot &slot)
 {
     for (const std::unique_ptr<Slot> &later : m_state) {
-        if (later->n <= slot.n || !later->session || later->session->finished())
+        if (later->n <= slot.n || !later->fetch || later->fetch->finished())
             continue;
-        later->session->cancel();
+        later->fetch->cancel();
         setState(*later, SlotState::Cancelled);
     }
+    if (m_waiting && allFinished())
+        m_waiting->quit();
 }
 
 void StockFetch::setState(Slot &slot, SlotState state)
@@ -229,6 +225,19 @@ void StockFetch::setState(Slot &slot, SlotState state)
     slot.progress.state = state;
     Q_EMIT slotChanged(slot.n);
     noteAsked();
+    openSecondsOnceAllOpen();
+}
+
+void StockFetch::openSecondsOnceAllOpen()
+{
+    for (const std::unique_ptr<Slot> &slot : m_state) {
+        if (slot->progress.state == SlotState::Connecting)
+            return;
+    }
+    for (const std::unique_ptr<Slot> &slot : m_state) {
+        if (slot->fetch)
+            slot->fetch->openSecond();
+    }
 }
 
 void StockFetch::noteAsked()
@@ -248,22 +257,28 @@ void StockFetch::noteAsked()
 void StockFetch::cancel()
 {
     for (const std::unique_ptr<Slot> &slot : m_state) {
-        if (slot->session && !slot->session->finished()) {
+        if (slot->fetch && !slot->fetch->finished()) {
             m_cancelled = true;
-            slot->session->cancel();
+            slot->fetch->cancel();
         }
     }
+    if (m_waiting)
+        m_waiting->quit();
 }
 
 std::optional<StockFailure> StockFetch::firstFailure() const
 {
     for (const std::unique_ptr<Slot> &slot : m_state) {
-        if (!slot->failure)
-            continue;
-        return StockFailure{slot->n, slot->failedAt,
-                            slot->writerFailed ? *slot->failure
-                                               : failureInSlot(*slot->failure, slot->n,
-                                                               m_dataModule.MainTables[slot->n])};
+        for (const StockQuery kind : {StockQuery::Own, StockQuery::Others}) {
+            const std::optional<Error> &failure = slot->failures[indexOf(kind)];
+            if (!failure)
+                continue;
+            return StockFailure{
+                slot->n, kind,
+                slot->writerFailed[indexOf(kind)]
+                    ? *failure
+                    : failureInSlot(*failure, slot->n, m_dataModule.MainTables[slot->n])};
+        }
     }
     return std::nullopt;
 }

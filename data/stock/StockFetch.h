@@ -14,11 +14,14 @@
 #include <optional>
 #include <vector>
 
+class QEventLoop;
+
 namespace vetrana {
 
-class PgAsyncSession;
 class PgQuery;
 class TDM;
+
+class SlotFetch;
 
 // Where one slot's database stands in a fetch.
 enum class SlotState { Connecting, Asking, Done, Failed, Cancelled };
@@ -28,6 +31,9 @@ struct SlotProgress
     SlotState state = SlotState::Connecting;
     // Rows received so far, of both statements.
     qint64 rows = 0;
+    // The connections that read the statements, once the slot is done: 2 when ZQuery2's ran
+    // on a second connection in the first one's snapshot.
+    int connections = 1;
     // The failure's message, while the state is Failed.
     QString failure;
 };
@@ -42,8 +48,9 @@ struct StockFailure
 };
 
 // Asks the database of every configured slot for both stock statements, all databases at
-// once, while the event loop runs. Each database answers both in one repeatable-read,
-// read-only transaction, so that both see the same committed state. Rows are handed to the
+// once, while the event loop runs. Each database answers both from one repeatable-read,
+// read-only snapshot, so that both see the same committed state: on two connections at
+// once where the server lets it, else on one (SlotFetch). Rows are handed to the
 // row writer one by one as they arrive, read through the stock query of their statement, so
 // that no result is ever held whole; what comes first depends on the servers, so each row
 // comes with its place in the order asking in turn would have read it.
@@ -74,6 +81,9 @@ public:
     // More rows than this from one statement fail its slot, naming the query and the limit.
     void setRowLimit(qint64 limit) { m_rowLimit = limit; }
     qint64 rowLimit() const { return m_rowLimit; }
+    // Both statements of a database on its one connection, one after the other, instead of
+    // on two at once.
+    void setOneConnectionPerDatabase(bool one) { m_oneConnection = one; }
 
     // Sends everything and waits, handling events, until every database has answered or
     // failed; a failure ends the waiting for the slots after it, whose outcome no longer
@@ -101,12 +111,15 @@ private:
     struct Slot;
 
     void receivedRow(Slot &slot, StockQuery kind, PgResult row);
-    void received(Slot &slot, int step, PgResult result);
-    void failed(Slot &slot, int step, const Error &failure);
+    void received(Slot &slot, StockQuery kind, PgResult result);
+    void failed(Slot &slot, StockQuery kind, const Error &failure);
+    void finished(Slot &slot);
+    bool allFinished() const;
     void openOn(const Slot &slot, StockQuery kind, PgResult result);
     void setState(Slot &slot, SlotState state);
     void cancelSlotsAfter(const Slot &slot);
     void noteAsked();
+    void openSecondsOnceAllOpen();
     Slot &slotOf(int n) const;
 
     const TDM &m_dataModule;
@@ -116,6 +129,8 @@ private:
     std::vector<std::unique_ptr<Slot>> m_state;
     RowWriter m_writeRow;
     qint64 m_rowLimit = defaultRowLimit;
+    bool m_oneConnection = false;
+    QEventLoop *m_waiting = nullptr;
     bool m_cancelled = false;
     bool m_allAsked = false;
 };

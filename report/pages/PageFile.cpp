@@ -5,10 +5,10 @@
 #include "report/pages/PageLimits.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRgba64>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -356,12 +356,14 @@ private:
 
 Error cannotLoad(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A(z) „%1” nem tölthető be: %2").arg(path, reason));
+    return Error(QStringLiteral("A(z) „%1” nem tölthető be: %2")
+                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
 Error cannotSave(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A(z) „%1” nem menthető: %2").arg(path, reason));
+    return Error(
+        QStringLiteral("A(z) „%1” nem menthető: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
@@ -394,10 +396,10 @@ void save(const PageStore &pages, const QString &path)
     } catch (const Error &e) {
         throw cannotSave(path, e.message());
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    SaveFile file(path);
+    if (!file.open())
         throw cannotSave(path,
-                         QStringLiteral("a fájl nem hozható létre (%1)").arg(file.errorString()));
+                         QStringLiteral("a fájl nem hozható létre (%1)").arg(file.failureReason()));
     QString reason;
     if (!writeWhole(file, bytes.constData(), bytes.size()))
         reason = cancelWithReason(file);

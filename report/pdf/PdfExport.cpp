@@ -4,7 +4,7 @@
 #include "report/output/SaveFileCommit.h"
 #include "report/pdf/PdfWriter.h"
 
-#include <QSaveFile>
+#include <QDir>
 
 namespace vetrana {
 
@@ -12,16 +12,17 @@ namespace {
 
 Error cannotWrite(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)").arg(path, reason));
+    return Error(QStringLiteral("A PDF-fájl nem írható: %1 (%2)")
+                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
 
 void exportPdf(const PageStore &pages, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw cannotWrite(path, file.errorString());
+    SaveFile file(path);
+    if (!file.open())
+        throw cannotWrite(path, file.failureReason());
     pdf::PdfWriter writer(file);
     for (std::size_t i = 0; i < pages.size(); ++i)
         writer.addPage(pages.page(i));

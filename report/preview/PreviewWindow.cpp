@@ -252,7 +252,9 @@ void PreviewWindow::setSuggestedFileName(const QString &baseName)
 
 // The ending typed decides the kind of file; without one of ours the file type chosen does,
 // and the replace question for the name with its ending added is asked here, since the
-// dialog asked only about the name as typed.
+// dialog asked only about the name as typed. Qt's own dialog, on every system: the Windows
+// one appends the chosen type's ending to a name typed with another ("zaras.pdf.vtp"), so
+// the typed ending could no longer be told.
 void PreviewWindow::askSavePath()
 {
     if (m_producing)
@@ -264,6 +266,7 @@ void PreviewWindow::askSavePath()
     dialog.setObjectName(QStringLiteral("saveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(pagesFilter);
     if (!m_suggestedFileName.isEmpty())
@@ -328,7 +331,8 @@ void PreviewWindow::loadPagesFrom(const QString &path)
     try {
         PageStore loaded = PageFile::load(path);
         if (loaded.empty())
-            throw Error(QStringLiteral("A(z) „%1” nem tartalmaz oldalt").arg(path));
+            throw Error(QStringLiteral("A(z) „%1” nem tartalmaz oldalt")
+                            .arg(QDir::toNativeSeparators(path)));
         m_pages = std::move(loaded);
         m_loaded = true;
         m_current = 0;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -74,6 +77,22 @@ void centreOnScreen(QWidget &window)
 {
     if (const QScreen *screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+// Returns once the shown window is on the screen and drawn: the printer's start and the first
+// page keep the event loop busy before a window would be drawn, and on Windows a window not
+// yet drawn stays black meanwhile. Waits for the window system a moment at most.
+void paintNow(QWidget &window)
+{
+    constexpr int waitMs = 2000;
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow *handle = window.windowHandle();
+    while (handle && !handle->isExposed() && waited.elapsed() < waitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(5);
+    }
+    window.repaint();
 }
 
 } // namespace
@@ -249,6 +268,7 @@ void ReportPrinter::printFrom(Session &session)
     progress.setValue(0);
     progress.show();
     centreOnScreen(progress);
+    paintNow(progress);
 
     PrintSink sink(
         printer, settings, [&progress](int percent) { progress.setValue(percent); },

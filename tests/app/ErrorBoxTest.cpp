@@ -73,7 +73,8 @@ TEST(HandlerGuard, ShowsWhatLeavesTheHandlerInTheStandardErrorBox)
         {"ends in an exclamation mark", [] { throw Error("Megszakadt!"); }, "Megszakadt!"},
         {"standard exception", [] { throw std::runtime_error("bad thing"); }, "bad thing."},
         {"standard exception in the system's encoding",
-         [] { throw std::runtime_error("Hibás érték: ő"); }, "Hibás érték: ő."},
+         [] { throw std::runtime_error(QString("Hibás érték: ő").toLocal8Bit().toStdString()); },
+         "Hibás érték: ő."},
     };
     for (const auto &c : cases) {
         test::MessageBoxCatcher catcher;

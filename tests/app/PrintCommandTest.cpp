@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -235,6 +236,10 @@ TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)
 
 TEST_F(PrintCommandTest, TheWorkbookSavedFromThePreviewSplitsTheRowsByDatabase)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the workbook is read back by Python's openpyxl, a Linux program here; the "
+                    "Linux run checks this";
+#endif
     test::PgServer &server = test::PgServer::instance();
     server.createDatabase("app_breakdown");
     server.loadSchema("app_breakdown");
@@ -354,9 +359,12 @@ TEST_F(PrintCommandTest, AFolderThatCannotHoldTheScratchFilesIsReportedAndTheWin
     broken.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&broken));
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes().front().text,
-              "A munkafájlok mappája nem használható: " + notAFolder + "/vetrana ("
-                  + qt_error_string(ENOTDIR) + ")");
+    // The system's own text for the failure follows in brackets; each system has its own.
+    const QString text = boxes.boxes().front().text;
+    EXPECT_TRUE(text.startsWith("A munkafájlok mappája nem használható: "
+                                + QDir::toNativeSeparators(notAFolder + "/vetrana") + " ("))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(")")) << text.toStdString();
     EXPECT_EQ(broken.DateEdit1->date(), QDate(1899, 12, 30)) << "the later steps are skipped";
     broken.close();
     EXPECT_TRUE(QFileInfo(notAFolder).isFile());

@@ -140,11 +140,18 @@ TEST(IniFile, MissingFileReadsAsEmpty)
     EXPECT_EQ(IniFile::read(dir.file("vetrana.ini")).value("DataBase1", "Host"), QString());
 }
 
-TEST(IniFile, FolderOfThatNameIsAnError)
+// The message names the file as the system writes paths (backslashes on Windows).
+TEST(IniFile, FolderOfThatNameIsAnErrorNamingTheNativePath)
 {
     test::TempDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("vetrana.ini"));
-    EXPECT_THROW(IniFile::read(dir.file("vetrana.ini")), Error);
+    try {
+        IniFile::read(dir.file("vetrana.ini"));
+        FAIL() << "a folder was read as the settings file";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(dir.file("vetrana.ini"))))
+            << e.message().toStdString();
+    }
 }
 
 TEST(IniFile, FileWithoutReadPermissionIsAnError)

@@ -15,6 +15,7 @@
 #include "data/scratch/ScratchTable.h"
 #include "data/stock/StockFetch.h"
 #include "data/stock/StockQueries.h"
+#include "tests/support/FakePgServer.h"
 #include "tests/support/PgServer.h"
 #include "tests/support/TempDir.h"
 
@@ -70,6 +71,20 @@ END $$;
 CREATE VIEW raktar_nevek AS
     SELECT kod, nev, raktar_tipus + csak_sajat() AS raktar_tipus FROM raktar_nevek_adat;
 )";
+// ZQuery1's statement takes a while (a tenth of a second for each warehouse it looks at), so
+// that ZQuery2's can run beside it on a second connection.
+const char *const slowOwnStock = R"(
+ALTER TABLE raktar_nevek RENAME TO raktar_nevek_adat;
+CREATE FUNCTION lassu() RETURNS integer LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    IF current_query() LIKE '%raktar_tipus = 1%' THEN
+        PERFORM pg_sleep(0.1);
+    END IF;
+    RETURN 0;
+END $$;
+CREATE VIEW raktar_nevek AS
+    SELECT kod, nev, raktar_tipus + lassu() AS raktar_tipus FROM raktar_nevek_adat;
+)";
 // Five of A's pallets move from its own warehouse to the one for others' packaging.
 const char *const transferOfA = R"(
 INSERT INTO raktar_mozgas_fej VALUES (2, '2024-01-20');
@@ -87,6 +102,7 @@ const QString bareDatabase = QStringLiteral("refresh_bare");
 const QString type5FailsDatabase = QStringLiteral("refresh_type5_fails");
 const QString snapshotDatabase = QStringLiteral("refresh_snapshot");
 const QString twoOwnItemsDatabase = QStringLiteral("refresh_two_own_items");
+const QString slowOwnDatabase = QStringLiteral("refresh_slow_own");
 
 struct ScratchRow
 {
@@ -135,13 +151,20 @@ protected:
                                            {databaseB, ledgerB},
                                            {type5FailsDatabase, ledgerB},
                                            {snapshotDatabase, ledgerA},
-                                           {twoOwnItemsDatabase, ledgerA}}) {
+                                           {twoOwnItemsDatabase, ledgerA},
+                                           {slowOwnDatabase, ledgerA}}) {
             server.createDatabase(name);
             server.loadSchema(name);
             server.exec(name, QString::fromUtf8(ledger));
         }
         server.exec(type5FailsDatabase, QString::fromUtf8(failingForType5));
         server.exec(twoOwnItemsDatabase, QString::fromUtf8(cratesOwnedByA));
+        for (const QString &slow : {snapshotDatabase, slowOwnDatabase})
+            server.exec(slow, QString::fromUtf8(slowOwnStock));
+        // A login that may hold one connection at a time.
+        server.exec(databaseA,
+                    "CREATE ROLE vetrana_egy LOGIN PASSWORD 'egy' CONNECTION LIMIT 1;"
+                    " GRANT SELECT ON ALL TABLES IN SCHEMA public TO vetrana_egy");
         server.createDatabase(bareDatabase);
     }
 
@@ -328,6 +351,52 @@ TEST_F(RefreshTest, AStatementWithMoreRowsThanTheLimitFailsItsSlot)
     }
 }
 
+// Where the server lets it, ZQuery2's statement runs on a second connection in the first one's
+// snapshot; where it does not, both run on the first, and the rows are the same.
+TEST_F(RefreshTest, BothStatementsRunOnTwoConnectionsOrOnOneWhereTheServerCannot)
+{
+    const ScratchRow fakeOwn[] = {{qint64(1), {}, "Rekesz 1", "sor2", "", "", "db", 1, 100},
+                                  {qint64(1), {}, "Rekesz 2", "sor2", "", "", "db", 1, 100}};
+    const std::vector<ScratchRow> fromFake{
+        fakeOwn[0],
+        fakeOwn[1],
+        {qint64(-1), {}, "Rekesz 1", "sor2", "", "", "db", 1, 100},
+        {qint64(-1), {}, "Rekesz 2", "sor2", "", "", "db", 1, 100}};
+    enum class Server { Real, OneConnectionPerLogin, CannotExport, PoolOfOne };
+    const struct
+    {
+        const char *name;
+        Server server;
+        bool oneConnectionAskedFor;
+        int connections;
+    } cases[] = {
+        {"a real server", Server::Real, false, 2},
+        {"one connection asked for", Server::Real, true, 1},
+        {"too many connections for the login", Server::OneConnectionPerLogin, false, 1},
+        {"a server that cannot export its snapshot (a standby)", Server::CannotExport, false, 1},
+        {"a pooler whose second connection waits for the first", Server::PoolOfOne, false, 1},
+    };
+    for (const auto &c : cases) {
+        std::optional<test::FakePgServer> fake;
+        configure(1, c.server == Server::Real ? slowOwnDatabase : databaseA);
+        PgConnection &connection = *dataModule.connection(1);
+        if (c.server == Server::OneConnectionPerLogin) {
+            connection.setUser("vetrana_egy");
+            connection.setPassword("egy");
+        } else if (c.server != Server::Real) {
+            fake.emplace(c.server == Server::CannotExport ? "refuse-export" : "pool-of-one");
+            connection.setHostName("127.0.0.1");
+            connection.setPort(fake->port());
+        }
+        StockFetch fetch(dataModule, ownStock, othersStock);
+        fetch.setOneConnectionPerDatabase(c.oneConnectionAskedFor);
+        EXPECT_TRUE(refreshScratchTable(table, fetch)) << c.name;
+        EXPECT_EQ(fetch.progress(1).connections, c.connections) << c.name;
+        EXPECT_EQ(rows(), fake ? fromFake : (std::vector{palletsOfA, cratesOfA})) << c.name;
+        connection.close();
+    }
+}
+
 // What a slot of an equivalence case reads, and where it fails if it does.
 enum class SlotSetup { LedgerA, LedgerB, FailsOwn, FailsOthers, Refused, NoDriver };
 
@@ -474,8 +543,9 @@ TEST_F(RefreshTest, BothStatementsOfADatabaseSeeOneSnapshot)
     configure(1, snapshotDatabase);
     StockFetch fetch(dataModule, ownStock, othersStock);
     bool transferred = false;
-    // Once ZQuery1's rows are in, and before ZQuery2 is sent, another session books a
-    // transfer from the own warehouse to the one for others' packaging.
+    // Once the first rows are in (ZQuery2's, on the second connection, while ZQuery1's statement
+    // still works), another session books a transfer from the own warehouse to the one for
+    // others' packaging.
     QObject::connect(&fetch, &StockFetch::slotChanged, [&](int n) {
         if (!transferred && fetch.progress(n).rows > 0) {
             transferred = true;
@@ -484,6 +554,7 @@ TEST_F(RefreshTest, BothStatementsOfADatabaseSeeOneSnapshot)
     });
     ASSERT_TRUE(refreshScratchTable(table, fetch));
     ASSERT_TRUE(transferred);
+    EXPECT_EQ(fetch.progress(1).connections, 2);
     // Neither counted twice (5 more for others while own still has 10) nor lost.
     EXPECT_EQ(rows(), (std::vector{palletsOfA, cratesOfA}));
 

@@ -32,6 +32,8 @@ PsqlResult psql(const QString &database, const QStringList &arguments)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSWORD"), server.superuserPassword());
+    // The generator is UTF-8 text; the server converts it to the database's encoding.
+    environment.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
                   QStringList{"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", server.host(),
@@ -259,6 +261,24 @@ TEST(DemoGenerator, UnitsFitTheReportsUnitColumn)
             = vetrana::layOutBoxText(unit, column.boxMm.size(), false, column.font, measurer);
         EXPECT_EQ(shown.lines.value(0), unit);
     }
+}
+
+// Hungarian trading systems keep their books in LATIN2 too: every text has a form there.
+TEST(DemoGenerator, FillsALatin2Database)
+{
+    PgServer &server = PgServer::instance();
+    server.createDatabase(QStringLiteral("demo_latin2"), QStringLiteral("LATIN2"));
+    server.loadSchema(QStringLiteral("demo_latin2"));
+    const PsqlResult result = runGenerator(QStringLiteral("demo_latin2"), 7, 3000);
+    ASSERT_TRUE(result.ok) << result.errors.toStdString();
+    EXPECT_EQ(query(QStringLiteral("demo_latin2"), "SELECT current_setting('server_encoding')"),
+              QStringLiteral("LATIN2"));
+    const QString drums = "SELECT string_agg(DISTINCT sor2, '|' ORDER BY sor2) FROM tetel"
+                          " WHERE lang_0000040e LIKE 'Kábeldob%'";
+    EXPECT_FALSE(query(QStringLiteral("demo_latin2"), drums).isEmpty());
+    EXPECT_EQ(query(QStringLiteral("demo_latin2"), drums), query(generated(7, 3000), drums));
+    EXPECT_EQ(count(QStringLiteral("demo_latin2"), "SELECT count(*) FROM raktar_mozgas"),
+              count(generated(7, 3000), "SELECT count(*) FROM raktar_mozgas"));
 }
 
 TEST(DemoGenerator, RunningTwiceOnOneDatabaseFailsAndKeepsTheFirstData)

@@ -99,7 +99,8 @@ TEST(PageFile, SaveIntoAMissingFolderFailsWithAMessageAndWritesNothing)
         PageFile::save(PageStore(samplePages()), path);
         FAIL() << "saved into a missing folder";
     } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A(z) „%1” nem menthető").arg(path)))
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("A(z) „%1” nem menthető").arg(QDir::toNativeSeparators(path))))
             << e.message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));
@@ -174,8 +175,9 @@ TEST_P(PageFileCorrupt, LoadRefusesWithAHungarianReason)
         PageFile::load(path);
         FAIL() << "a damaged file loaded";
     } catch (const Error &e) {
-        const QString expected = QStringLiteral("A(z) „%1” nem tölthető be: %2")
-                                     .arg(path, QString::fromUtf8(GetParam().reason));
+        const QString expected
+            = QStringLiteral("A(z) „%1” nem tölthető be: %2")
+                  .arg(QDir::toNativeSeparators(path), QString::fromUtf8(GetParam().reason));
         EXPECT_EQ(e.message(), expected);
     }
 }

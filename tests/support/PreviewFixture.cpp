@@ -4,8 +4,10 @@
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,19 @@ MemoryRowSource twoGroups(int own, int others)
     return MemoryRowSource(std::move(rows));
 }
 
+namespace {
+
+// On a desktop the window system shows a window some time after it was asked to; a test
+// looks at the window once it is on the screen, or after a while in any case.
+bool onScreen(const QWidget &window, const QElapsedTimer &since)
+{
+    constexpr qint64 patienceMs = 3000;
+    const QWindow *handle = window.windowHandle();
+    return (handle && handle->isExposed()) || since.elapsed() > patienceMs;
+}
+
+} // namespace
+
 void withFinishedPreview(ReportPrinter &report, RowSource &rows,
                          const std::function<void(PreviewWindow &)> &body,
                          ReportProducer::BeforePrint hook, QDate settlementDate)
@@ -34,9 +49,11 @@ void withFinishedPreview(ReportPrinter &report, RowSource &rows,
     bool ran = false;
     QTimer poll;
     poll.setInterval(0);
+    QElapsedTimer since;
+    since.start();
     QObject::connect(&poll, &QTimer::timeout, [&] {
         PreviewWindow *window = report.previewWindow();
-        if (ran || !window || window->producing())
+        if (ran || !window || window->producing() || !onScreen(*window, since))
             return;
         ran = true;
         poll.stop();

@@ -7,9 +7,11 @@ Listens on 127.0.0.1 at a free port, prints the port on standard output and serv
 connection on a thread of its own until it is killed. Any login is taken without a password.
 Statements are answered by their text:
   - a stock statement (one that names "raktar_tipus") gets the stock query's eight columns;
-    in MODE "flood" its rows never end, in MODE "refuse-export" it gets two rows;
+    in MODE "flood" its rows never end, otherwise it gets two rows;
   - "SELECT pg_export_snapshot()" fails in MODE "refuse-export", as a server that cannot
     export snapshots refuses it; otherwise it gets a snapshot name;
+  - in MODE "pool-of-one", as a pooler with one server connection, a connection's first
+    statement waits until every connection that came before it has ended;
   - anything else (BEGIN, COMMIT, SET ...) is taken as done.
 """
 import socket
@@ -103,7 +105,11 @@ def answer(sock, mode, statement):
         sock.sendall(b"1\0\0\0\4" b"2\0\0\0\4" b"n\0\0\0\4" + message(b"C", tag + b"\0"))
 
 
+POOL = threading.Lock()
+
+
 def serve(sock, mode):
+    holds_pool = False
     try:
         if not start_up(sock):
             return
@@ -113,6 +119,9 @@ def serve(sock, mode):
             body = read_exactly(sock, struct.unpack("!I", read_exactly(sock, 4))[0] - 4)
             if kind == b"X":
                 return
+            if mode == "pool-of-one" and not holds_pool:
+                POOL.acquire()
+                holds_pool = True
             if kind == b"P":
                 statement = body.split(b"\0")[1].decode(errors="replace")
             elif kind == b"E" and not failed:
@@ -124,6 +133,8 @@ def serve(sock, mode):
     except (ConnectionError, OSError):
         pass
     finally:
+        if holds_pool:
+            POOL.release()
         sock.close()
 
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -323,6 +324,10 @@ TEST_F(PreviewWindowTest, SavedPagesLoadBackIntoAnotherPreviewEqualPageByPage)
 
 TEST_F(PreviewWindowTest, SavedPdfHoldsThePagesText)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "pdftotext, which reads the PDF back, is a Linux program; the Linux run "
+                    "checks this, and scripts/wine-test compares the Windows PDF with it";
+#endif
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("lapok.pdf"));
     MemoryRowSource rows = test::twoGroups(60, 5);
@@ -354,9 +359,10 @@ TEST_F(PreviewWindowTest, ACorruptFileShowsTheErrorBoxAndLeavesThePreviewAsItWas
         const test::SeenMessage seen
             = test::acceptMessageBoxDuring([&] { window.loadPagesFrom(path); });
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
-        EXPECT_EQ(
-            seen.text.toStdString(),
-            QStringLiteral("A(z) „%1” nem tölthető be: a fájl sérült.").arg(path).toStdString());
+        EXPECT_EQ(seen.text.toStdString(),
+                  QStringLiteral("A(z) „%1” nem tölthető be: a fájl sérült.")
+                      .arg(QDir::toNativeSeparators(path))
+                      .toStdString());
         EXPECT_EQ(window.pages().unpacked(), before);
         EXPECT_EQ(window.currentPage(), 2);
     });
@@ -437,14 +443,17 @@ class PreviewSaveDialog : public PreviewWindowTest, public testing::WithParamInt
 {
 };
 
-// Answers the save dialog: picks the file type that starts so and types a name.
+// Answers the save dialog: picks the file type that starts so and types a name into the name
+// field (on a desktop, selectFile() leaves the field alone while it has the focus).
 void answerSaveDialog(QFileDialog &dialog, const QString &filterStart, const QString &typed)
 {
     for (const QString &filter : dialog.nameFilters()) {
         if (filter.startsWith(filterStart))
             dialog.selectNameFilter(filter);
     }
-    dialog.selectFile(typed);
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QDir::toNativeSeparators(typed));
     QMetaObject::invokeMethod(&dialog, "accept");
 }
 
@@ -456,14 +465,18 @@ TEST_P(PreviewSaveDialog, TheEndingTypedOrElseTheFileTypeChosenDecidesTheFormat)
         report, rows,
         [&](PreviewWindow &window) {
             QStringList filters;
+            bool ownDialog = false;
             test::answerModalDuring<QFileDialog>(
                 [&](QFileDialog &dialog) {
                     filters = dialog.nameFilters();
+                    // Windows' own dialog would append the chosen type's ending.
+                    ownDialog = dialog.testOption(QFileDialog::DontUseNativeDialog);
                     answerSaveDialog(dialog, QString::fromUtf8(GetParam().filterStart),
                                      dir.file(QString::fromUtf8(GetParam().typed)));
                 },
                 [&] { window.commands().savePages->trigger(); });
             EXPECT_EQ(filters.size(), 3);
+            EXPECT_TRUE(ownDialog);
         },
         test::subtitleHook(), QDate(2026, 12, 18));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),

@@ -34,6 +34,10 @@ class PrintSinkOnAPrinterWithoutCopies : public testing::TestWithParam<SinkCase>
 
 TEST_P(PrintSinkOnAPrinterWithoutCopies, SendsThePagesInRangeAndRepeatsTheCopies)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "pdftotext, which reads the printed PDF back, is a Linux program; the "
+                    "Linux run checks this";
+#endif
     const test::TempDir dir;
     const QString path = dir.file(QStringLiteral("job.pdf"));
     QPrinter printer(QPrinter::HighResolution);
