@@ -332,6 +332,8 @@ TEST_F(MainWindowTest, TabReachesEveryCommandInReadingOrderWithVisibleFocus)
     help->setFocus();
     QTest::keyClick(help, Qt::Key_Space);
     EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.opened.size() == 1; }));
+    QTest::keyClick(window.DateEdit1, Qt::Key_F1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.opened.size() == 2; }));
     EXPECT_EQ(window.Nyomtatas->toolTip(), "Nyomtatás (Enter a dátummezőben, Ctrl+P)");
     EXPECT_EQ(window.Segitseg->toolTip(), "Segítség (Alt+S, F1)");
     EXPECT_EQ(window.Kilep->toolTip(), "Kilépés (Alt+K)");
