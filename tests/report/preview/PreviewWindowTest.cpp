@@ -184,6 +184,12 @@ struct KeyCase
     int expectedPage;
 };
 
+// The case's name, not its bytes, in the test's name.
+void PrintTo(const KeyCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class PreviewKeys : public PreviewWindowTest, public testing::WithParamInterface<KeyCase>
 {
 };
@@ -637,6 +643,12 @@ struct SaveCase
     const char *saved;
     QByteArray magic;
 };
+
+// The case's name, not its bytes, in the test's name.
+void PrintTo(const SaveCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class PreviewSaveDialog : public PreviewWindowTest, public testing::WithParamInterface<SaveCase>
 {
