@@ -39,6 +39,12 @@ QToolButton:pressed {
     background: palette(button);
     color: black;
 }
+QToolButton:focus {
+    border: 1px dotted white;
+}
+QToolButton:focus:hover, QToolButton:focus:pressed {
+    border: 1px dotted black;
+}
 )";
 
 QFont toolBarFont()
@@ -71,6 +77,8 @@ QToolButton *ActionToolBar::addCommand(QAction *action)
     shown->setLayoutDirection(Qt::LeftToRight);
     shown->setFont(toolBarFont());
     shown->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // Tab reaches every command; Space presses the one with focus.
+    shown->setFocusPolicy(Qt::TabFocus);
     return shown;
 }
 

@@ -115,6 +115,22 @@ void DateEdit::setDate(QDate date)
         clear();
 }
 
+QString DateEdit::dateProblem() const
+{
+    const QDate today = Clock::current().now().date();
+    if (m_layout.read(displayText(), today.year()).isValid())
+        return {};
+    const QString example = m_layout.text(today);
+    if (!std::any_of(displayText().cbegin(), displayText().cend(),
+                     [](QChar c) { return c.isDigit(); }))
+        return QStringLiteral("Nincs megadva az elszámolás dátuma. Írja be a dátumot (például "
+                              "%1), vagy válassza ki a naptárból (Alt+Le)")
+            .arg(example);
+    return QStringLiteral("Az elszámolás dátuma nem érvényes dátum: „%1”. Írja be a dátumot "
+                          "(például %2), vagy válassza ki a naptárból (Alt+Le)")
+        .arg(displayText().trimmed(), example);
+}
+
 void DateEdit::openCalendar()
 {
     if (!m_calendar)
@@ -146,6 +162,11 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
     const bool altDown = event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier;
     if (altDown || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)) {
         openCalendar();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        Q_EMIT enterPressed();
         return;
     }
     QLineEdit::keyPressEvent(event);

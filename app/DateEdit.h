@@ -24,6 +24,9 @@ public:
     QDate date() const;
     // Shows a date; an invalid date blanks the field.
     void setDate(QDate date);
+    // Why the field names no calendar date, for the user: it is blank, or what it shows is
+    // no day of the calendar (2026. 02. 30.). Empty when it names one.
+    QString dateProblem() const;
 
     // The date that stands for a blank or unreadable field.
     static QDate dayZero() { return QDate(1899, 12, 30); }
@@ -34,6 +37,10 @@ public:
 
 public Q_SLOTS:
     void openCalendar();
+
+Q_SIGNALS:
+    // Enter or Return, whatever the field holds (QLineEdit says so only of a whole date).
+    void enterPressed();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

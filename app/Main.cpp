@@ -9,6 +9,7 @@
 #include "app/Panel.h"
 #include "app/RefreshProgress.h"
 #include "data/Clock.h"
+#include "data/Error.h"
 #include "data/IconList.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
@@ -19,6 +20,8 @@
 #include "report/preview/ReportPrinter.h"
 #include "report/summary/SummaryQuery.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -30,8 +33,11 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 static void initResources()
 {
@@ -49,6 +55,15 @@ QFont fontOf(const QString &family, int points, bool bold = false)
     font.setPixelSize((points * 96 + 36) / 72);
     font.setBold(bold);
     return font;
+}
+
+// Screen readers take the main window for a window, not for a filler inside one.
+QAccessibleInterface *mainWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TMainForm::staticMetaObject.className())
+        && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
 }
 
 QPalette withWindowColor(QPalette palette, const QColor &color)
@@ -69,6 +84,8 @@ TMainForm::TMainForm(const QString &executableFolder, FolderSource scratchFolder
 {
     initResources();
     useFontSubstitutes();
+    static std::once_flag accessibleAsWindow;
+    std::call_once(accessibleAsWindow, [] { QAccessible::installFactory(mainWindowAccessible); });
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Vetrana"));
     setFont(fontOf(QStringLiteral("Tahoma"), 8));
@@ -81,6 +98,7 @@ TMainForm::TMainForm(const QString &executableFolder, FolderSource scratchFolder
     buildDatePanel();
     buildCommandBar();
     layOutWindow();
+    orderForTheKeyboard();
     centreOnScreen();
 }
 
@@ -96,6 +114,12 @@ void TMainForm::buildActions()
     Kilep = newAction(QStringLiteral("Kilep"), QStringLiteral("Kilépés"));
     Kilep->setIconText(QStringLiteral("&Kilépés"));
     Frissit = newAction(QStringLiteral("Frissit"), QStringLiteral("Frissít"));
+    // The captions stay as they are; the keys are told in the tooltips.
+    Nyomtatas->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Nyomtatas->setToolTip(QStringLiteral("Nyomtatás (Enter a dátummezőben, Ctrl+P)"));
+    Segitseg->setShortcut(QKeySequence(Qt::Key_F1));
+    Segitseg->setToolTip(QStringLiteral("Segítség (Alt+S, F1)"));
+    Kilep->setToolTip(QStringLiteral("Kilépés (Alt+K)"));
     connectCommand(Nyomtatas, &TMainForm::NyomtatasExecute);
     connectCommand(Segitseg, &TMainForm::SegitsegExecute);
     connectCommand(Kilep, &TMainForm::KilepExecute);
@@ -169,6 +193,8 @@ void TMainForm::buildDatePanel()
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setFont(fontOf(QStringLiteral("Tahoma"), 12));
     DateEdit1->setGeometry(152, 21, 109, 25);
+    Label1->setBuddy(DateEdit1);
+    connect(DateEdit1, &DateEdit::enterPressed, Nyomtatas, &QAction::trigger);
 }
 
 void TMainForm::buildCommandBar()
@@ -212,6 +238,21 @@ void TMainForm::layOutWindow()
     setFixedSize(ClientSize + QSize(2 * BorderWidth, 2 * BorderWidth));
 }
 
+// Tab goes from the date field to Nyomtatás, Segítség and Kilépés, in the order they are
+// read, though the right-hand bar lays its buttons out from the right.
+void TMainForm::orderForTheKeyboard()
+{
+    QWidget *order[] = {DateEdit1, ActionToolBar1->button(Nyomtatas),
+                        ActionToolBar2->button(Segitseg), ActionToolBar2->button(Kilep)};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    PanelFej->setAccessibleName(QStringLiteral("Vetrana"));
+    Panel1->setAccessibleName(QStringLiteral("Elszámolás dátuma"));
+    DBNavPanel->setAccessibleName(QStringLiteral("Parancsok"));
+    ActionToolBar1->setAccessibleName(QStringLiteral("Nyomtatás eszköztár"));
+    ActionToolBar2->setAccessibleName(QStringLiteral("Segítség és kilépés eszköztár"));
+}
+
 void TMainForm::centreOnScreen()
 {
     if (const QScreen *shownOn = screen())
@@ -244,12 +285,21 @@ void TMainForm::NyomtatasExecute()
     // and reopened the query under it; a refresh under way is not started twice.
     if (QuickRep1->producing() || m_fetch)
         return;
+    // A blank or impossible date would print a report of 1899 with nothing in it.
+    if (const QString problem = DateEdit1->dateProblem(); !problem.isEmpty())
+        throw Error(problem);
     if (!refreshWithProgress())
         return;
     m_run->openSummary();
+    // The preview keeps its rows and date: a later print command, while it stays open, reads
+    // other rows into the summary.
+    StockReportRun::KeptSummary kept = m_run->keepSummary();
     QuickRep1->preview(
-        *Query_ossz, [this](ReportTemplate &report) { QuickRep1BeforePrint(report); },
-        m_run->settlementDate(), [this] { return m_run->databaseBreakdown(); }, WinDir);
+        kept.rows,
+        [this, date = kept.settlementDate](ReportTemplate &report) {
+            QuickRep1BeforePrint(report, date);
+        },
+        kept.settlementDate, [&kept] { return kept.breakdown; }, WinDir);
 }
 
 void TMainForm::FrissitExecute()
@@ -280,9 +330,9 @@ void TMainForm::Query_osszCalcFields(SummaryQuery &query)
     SummaryQuery::calcFields(query);
 }
 
-void TMainForm::QuickRep1BeforePrint(ReportTemplate &report)
+void TMainForm::QuickRep1BeforePrint(ReportTemplate &report, QDate settlementDate)
 {
-    m_run->setSubtitle(report);
+    StockReportRun::setSubtitle(report, settlementDate);
 }
 
 void TMainForm::KilepExecute()
@@ -293,8 +343,14 @@ void TMainForm::KilepExecute()
 void TMainForm::SegitsegExecute()
 {
     const QString help = QDir(m_executableFolder).filePath(QStringLiteral("help.html"));
-    if (QFileInfo(help).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    const QString shown = QDir::toNativeSeparators(help);
+    if (!QFileInfo(help).isFile())
+        throw Error(
+            QStringLiteral("A súgó nem nyitható meg: a(z) „%1” fájl nem található").arg(shown));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        throw Error(QStringLiteral("A súgó nem nyitható meg: a(z) „%1” fájlt egy program sem "
+                                   "jeleníti meg. Nyissa meg egy böngészővel")
+                        .arg(shown));
 }
 
 void TMainForm::showEvent(QShowEvent *event)

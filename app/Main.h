@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -87,7 +88,8 @@ public:
     void FrissitExecute();
     void ZQuery1BeforeOpen(PgQuery &query);
     void Query_osszCalcFields(SummaryQuery &query);
-    void QuickRep1BeforePrint(ReportTemplate &report);
+    // The subtitle names the date a preview's rows were read for.
+    void QuickRep1BeforePrint(ReportTemplate &report, QDate settlementDate);
 
 Q_SIGNALS:
     // The window has closed and its close handler has run: the program ends.
@@ -104,6 +106,7 @@ private:
     void buildDatePanel();
     void buildCommandBar();
     void layOutWindow();
+    void orderForTheKeyboard();
     void centreOnScreen();
     QAction *newAction(const QString &name, const QString &caption);
     void connectCommand(QAction *action, void (TMainForm::*handler)());

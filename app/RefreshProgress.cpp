@@ -21,6 +21,8 @@ RefreshProgress::RefreshProgress(StockFetch &fetch, const TDM &dataModule, QWidg
     setWindowModality(Qt::ApplicationModal);
     // The busy cursor is for the windows that wait, not for the one that can stop them.
     setCursor(Qt::ArrowCursor);
+    setAccessibleName(QStringLiteral("Frissítés"));
+    m_waited.start();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Az adatbázisok lekérdezése..."), this));
     for (const int n : fetch.configuredSlots()) {
@@ -34,9 +36,13 @@ RefreshProgress::RefreshProgress(StockFetch &fetch, const TDM &dataModule, QWidg
     auto *buttons = new QDialogButtonBox(this);
     m_cancel = buttons->addButton(QStringLiteral("Mégse"), QDialogButtonBox::RejectRole);
     m_cancel->setObjectName(QStringLiteral("Megse"));
+    m_cancel->setAutoDefault(false);
+    m_cancel->setDefault(false);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &RefreshProgress::reject);
     connect(&fetch, &StockFetch::slotChanged, this, &RefreshProgress::showSlot);
+    connect(&m_everySecond, &QTimer::timeout, this, &RefreshProgress::showWaitedSeconds);
+    m_everySecond.start(1000);
 }
 
 QString RefreshProgress::lineText(int n) const
@@ -53,9 +59,23 @@ void RefreshProgress::reject()
 
 void RefreshProgress::showSlot(int n)
 {
-    if (QLabel *line = m_lines.value(n))
-        line->setText(slotLabel(n, m_dataModule.MainTables[n]) + QStringLiteral(": ")
-                      + slotStateText(m_fetch.progress(n)));
+    QLabel *line = m_lines.value(n);
+    if (!line)
+        return;
+    const SlotProgress &progress = m_fetch.progress(n);
+    QString text
+        = slotLabel(n, m_dataModule.MainTables[n]) + QStringLiteral(": ") + slotStateText(progress);
+    const bool waited
+        = progress.state == SlotState::Connecting || progress.state == SlotState::Asking;
+    if (const qint64 seconds = m_waited.elapsed() / 1000; waited && seconds > 0)
+        text += QStringLiteral(" – %1 mp").arg(seconds);
+    line->setText(text);
+}
+
+void RefreshProgress::showWaitedSeconds()
+{
+    for (auto n = m_lines.keyBegin(); n != m_lines.keyEnd(); ++n)
+        showSlot(*n);
 }
 
 } // namespace vetrana

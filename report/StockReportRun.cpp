@@ -13,6 +13,7 @@
 #include "report/layout/FontMetricsMeasurer.h"
 #include "report/layout/ReportTemplate.h"
 #include "report/layout/ReportTexts.h"
+#include "report/summary/SummaryField.h"
 #include "report/summary/SummaryQuery.h"
 
 namespace vetrana {
@@ -117,9 +118,18 @@ void StockReportRun::bindSettlementDate(PgQuery &query) const
     query.setParamDate(QStringLiteral("datum"), m_refreshDate);
 }
 
-void StockReportRun::setSubtitle(ReportTemplate &report) const
+void StockReportRun::setSubtitle(ReportTemplate &report, QDate settlementDate)
 {
-    report.setItemText(QStringLiteral("QRLabel_szuro"), settlementSubtitle(m_summaryDate));
+    report.setItemText(QStringLiteral("QRLabel_szuro"), settlementSubtitle(settlementDate));
+}
+
+StockReportRun::KeptSummary StockReportRun::keepSummary() const
+{
+    QStringList fields;
+    for (const SummaryField *field : Query_ossz->fields())
+        fields << field->fieldName();
+    RowSnapshot rows(*Query_ossz, fields);
+    return {std::move(rows), m_summaryDate, databaseBreakdown()};
 }
 
 } // namespace vetrana

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/summary/DatabaseBreakdown.h"
+#include "report/summary/RowSnapshot.h"
 
 #include <QDate>
 #include <QList>
@@ -62,12 +63,24 @@ public:
     void bindSettlementDate(PgQuery &query) const;
     // The before-production hook: the subtitle names the date of the rows the summary holds,
     // whatever the date field says by the time a print produces the pages again.
-    void setSubtitle(ReportTemplate &report) const;
+    void setSubtitle(ReportTemplate &report) const { setSubtitle(report, m_summaryDate); }
+    static void setSubtitle(ReportTemplate &report, QDate settlementDate);
     // The date the summary's rows were read for; invalid until a summary is open.
     QDate settlementDate() const { return m_summaryDate; }
     // The open summary's rows split by the database they came from, one column pair per slot
     // that the refresh read (see readDatabaseBreakdown()).
     DatabaseBreakdown databaseBreakdown() const;
+
+    // The open summary's rows, their date and their breakdown by database as they read now,
+    // for a preview that shows, prints and exports them however often the summary is
+    // refreshed and reopened meanwhile.
+    struct KeptSummary
+    {
+        RowSnapshot rows;
+        QDate settlementDate;
+        DatabaseBreakdown breakdown;
+    };
+    KeptSummary keepSummary() const;
 
 private:
     QDate m_refreshDate;

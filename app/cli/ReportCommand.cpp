@@ -8,6 +8,7 @@
 #include "data/Error.h"
 #include "data/data.h"
 #include "data/local/LocalDatabase.h"
+#include "data/platform/SystemErrorText.h"
 #include "data/scratch/ScratchFiles.h"
 #include "data/settings/IniFile.h"
 #include "data/settings/SettingsWarnings.h"
@@ -345,7 +346,7 @@ void ReportJob::writeFile(const QString &path, const std::function<void(const QS
         const int error = errno;
         QFile::remove(written);
         throw Error(QStringLiteral("A kimenet nem kaphatja meg a nevét: %1 (%2)")
-                        .arg(QDir::toNativeSeparators(path), qt_error_string(error)));
+                        .arg(QDir::toNativeSeparators(path), systemErrorText(error)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "data/platform/FileFailure.h"
 
+#include "data/platform/SystemErrorText.h"
+
 #include <QDir>
 
 namespace vetrana {
@@ -7,7 +9,7 @@ namespace vetrana {
 Error fileFailure(const QString &path, int error)
 {
     return Error(
-        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), qt_error_string(error)));
+        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), systemErrorText(error)));
 }
 
 } // namespace vetrana

@@ -5,6 +5,7 @@
 #include "data/local/LocalTable.h"
 #include "data/platform/FolderLock.h"
 #include "data/platform/PrivateFolder.h"
+#include "data/platform/SystemErrorText.h"
 #include "data/scratch/ScratchTable.h"
 
 #include <QDateTime>
@@ -75,7 +76,7 @@ QString privateFolderIn(const QString &base)
     if (const int error = tryPrivateFolderIn(base, folder))
         throw Error(QStringLiteral("A munkafájlok mappája nem használható: %1 (%2)")
                         .arg(QDir::toNativeSeparators(QDir(base).absoluteFilePath(folderName)),
-                             qt_error_string(error)));
+                             systemErrorText(error)));
     return folder;
 }
 

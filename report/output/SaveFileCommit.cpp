@@ -1,8 +1,33 @@
 #include "report/output/SaveFileCommit.h"
 
-#include <QSaveFile>
+#include "data/platform/SystemErrorText.h"
+
+#include <cerrno>
 
 namespace vetrana {
+
+bool SaveFile::open()
+{
+    errno = 0;
+    const bool opened = QSaveFile::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!opened)
+        m_systemError = errno;
+    return opened;
+}
+
+QString SaveFile::failureReason() const
+{
+    return m_systemError != 0 ? systemErrorText(m_systemError) : errorString();
+}
+
+qint64 SaveFile::writeData(const char *data, qint64 size)
+{
+    errno = 0;
+    const qint64 written = QSaveFile::writeData(data, size);
+    if (written < size && errno != 0 && m_systemError == 0)
+        m_systemError = errno;
+    return written;
+}
 
 bool writeWhole(QIODevice &device, const char *data, qint64 size)
 {
@@ -16,14 +41,14 @@ bool writeWhole(QIODevice &device, const char *data, qint64 size)
     return true;
 }
 
-QString cancelWithReason(QSaveFile &file)
+QString cancelWithReason(SaveFile &file)
 {
-    const QString reason = file.errorString();
+    const QString reason = file.failureReason();
     file.cancelWriting();
     return reason;
 }
 
-bool commitWholeFile(QSaveFile &file, QString &reason)
+bool commitWholeFile(SaveFile &file, QString &reason)
 {
     if (file.error() != QFileDevice::NoError || !file.flush()) {
         reason = cancelWithReason(file);
@@ -31,15 +56,15 @@ bool commitWholeFile(QSaveFile &file, QString &reason)
     }
     if (file.commit())
         return true;
-    reason = file.errorString();
+    reason = file.failureReason();
     return false;
 }
 
 bool saveWholeFile(const QString &path, const QByteArray &bytes, QString &reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        reason = file.errorString();
+    SaveFile file(path);
+    if (!file.open()) {
+        reason = file.failureReason();
         return false;
     }
     if (!writeWhole(file, bytes.constData(), bytes.size())) {

@@ -1,6 +1,7 @@
 #include "report/output/XlsxExport.h"
 
 #include "data/Error.h"
+#include "data/platform/SystemErrorText.h"
 #include "data/scratch/ScratchFiles.h"
 #include "report/output/SaveFileCommit.h"
 #include "report/output/WorkbookCells.h"
@@ -362,7 +363,7 @@ private:
 QString libraryReason(lxw_error result, int error)
 {
     if (error != 0)
-        return qt_error_string(error);
+        return systemErrorText(error);
     return QString::fromUtf8(lxw_strerror(result));
 }
 

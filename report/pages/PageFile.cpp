@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRgba64>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -397,10 +396,10 @@ void save(const PageStore &pages, const QString &path)
     } catch (const Error &e) {
         throw cannotSave(path, e.message());
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    SaveFile file(path);
+    if (!file.open())
         throw cannotSave(path,
-                         QStringLiteral("a fájl nem hozható létre (%1)").arg(file.errorString()));
+                         QStringLiteral("a fájl nem hozható létre (%1)").arg(file.failureReason()));
     QString reason;
     if (!writeWhole(file, bytes.constData(), bytes.size()))
         reason = cancelWithReason(file);

@@ -5,7 +5,6 @@
 #include "report/pdf/PdfWriter.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace vetrana {
 
@@ -21,9 +20,9 @@ Error cannotWrite(const QString &path, const QString &reason)
 
 void exportPdf(const PageStore &pages, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw cannotWrite(path, file.errorString());
+    SaveFile file(path);
+    if (!file.open())
+        throw cannotWrite(path, file.failureReason());
     pdf::PdfWriter writer(file);
     for (std::size_t i = 0; i < pages.size(); ++i)
         writer.addPage(pages.page(i));

@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace vetrana {
 
@@ -18,6 +20,9 @@ constexpr int deskMargin = 12;
 constexpr double mmPerInch = 25.4;
 constexpr double minZoom = 0.05;
 constexpr double maxZoom = 8;
+constexpr double zoomSteps[]
+    = {0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2, 2.5, 3, 4};
+constexpr int wheelNotch = 120;
 
 } // namespace
 
@@ -30,6 +35,7 @@ PageView::PageView(QWidget *parent)
 
 void PageView::setBlankSheet(QSizeF sheetMm)
 {
+    m_page.reset();
     m_blankSheetMm = sheetMm;
     fitZoom();
 }
@@ -56,9 +62,33 @@ void PageView::setZoomMode(ZoomMode mode)
 void PageView::setZoom(double zoom)
 {
     m_mode = ZoomMode::Fixed;
-    m_zoom = std::clamp(zoom, minZoom, maxZoom);
+    useZoom(std::clamp(zoom, minZoom, maxZoom));
+}
+
+void PageView::zoomStep(int direction)
+{
+    // A zoom that fits the window lies between steps; it counts as on the step it rounds to.
+    const double now = std::round(m_zoom * 100) / 100;
+    double target = direction > 0 ? zoomSteps[std::size(zoomSteps) - 1] : zoomSteps[0];
+    for (const double step : zoomSteps) {
+        if (direction > 0 && step > now) {
+            target = step;
+            break;
+        }
+        if (direction < 0 && step < now)
+            target = step;
+    }
+    setZoom(target);
+}
+
+void PageView::useZoom(double zoom)
+{
+    const bool changed = zoom != m_zoom;
+    m_zoom = zoom;
     updateScrollBars();
     viewport()->update();
+    if (changed)
+        Q_EMIT zoomChanged(m_zoom);
 }
 
 QSizeF PageView::sheetMm() const
@@ -84,11 +114,11 @@ void PageView::fitZoom()
     const double byWidth = (viewport()->width() - 2 * deskMargin) / sheet.width();
     const double byHeight = (viewport()->height() - 2 * deskMargin) / sheet.height();
     if (m_mode == ZoomMode::FitWidth)
-        m_zoom = std::clamp(byWidth, minZoom, maxZoom);
+        useZoom(std::clamp(byWidth, minZoom, maxZoom));
     else if (m_mode == ZoomMode::FitPage)
-        m_zoom = std::clamp(std::min(byWidth, byHeight), minZoom, maxZoom);
-    updateScrollBars();
-    viewport()->update();
+        useZoom(std::clamp(std::min(byWidth, byHeight), minZoom, maxZoom));
+    else
+        useZoom(m_zoom);
 }
 
 void PageView::updateScrollBars()
@@ -155,6 +185,20 @@ void PageView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PageView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    m_wheelAngle += event->angleDelta().y();
+    while (std::abs(m_wheelAngle) >= wheelNotch) {
+        zoomStep(m_wheelAngle > 0 ? +1 : -1);
+        m_wheelAngle -= m_wheelAngle > 0 ? wheelNotch : -wheelNotch;
+    }
+    event->accept();
 }
 
 } // namespace vetrana

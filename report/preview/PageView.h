@@ -22,7 +22,7 @@ public:
 
     explicit PageView(QWidget *parent = nullptr);
 
-    // The sheet shown while no page exists yet.
+    // Shows a blank sheet of that size until a page is set.
     void setBlankSheet(QSizeF sheetMm);
     // The page stays owned by the caller and must live while shown (nullptr: blank sheet).
     void setPage(Page page, ScrollTo where = ScrollTo::Top);
@@ -32,22 +32,28 @@ public:
     void setZoom(double zoom);
     ZoomMode zoomMode() const { return m_mode; }
     double zoom() const { return m_zoom; }
+    // To the next larger (+1) or smaller (-1) of the fixed steps from 25% to 400%; Ctrl and
+    // the wheel step too.
+    void zoomStep(int direction);
     // The sheet's size on the screen in logical pixels.
     QSize sheetPixels() const;
 
 Q_SIGNALS:
     // -1: the previous page, shown at its bottom end; +1: the next page, shown at its top.
     void turnRequested(int delta);
+    void zoomChanged(double zoom);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     QSizeF sheetMm() const;
     double pixelsPerMmAtFullSize() const;
     void fitZoom();
+    void useZoom(double zoom);
     void updateScrollBars();
     QRect sheetRect() const;
 
@@ -55,6 +61,8 @@ private:
     QSizeF m_blankSheetMm{210, 297};
     ZoomMode m_mode = ZoomMode::FitWidth;
     double m_zoom = 1;
+    // Wheel turns of less than a notch, kept until they make one.
+    int m_wheelAngle = 0;
 };
 
 } // namespace vetrana

@@ -11,12 +11,16 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpressionValidator>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 
 static void initPreviewResources()
 {
@@ -66,6 +70,20 @@ const SaveKind *kindOfSuffix(const QString &path)
     return nullptr;
 }
 
+// The page footer's date and time, the lowest text on the left of the page: when the page
+// was produced.
+QString footerDateTimeOf(const Page &page)
+{
+    const TextOp *lowest = nullptr;
+    for (const PageOp &op : page.ops) {
+        const auto *text = std::get_if<TextOp>(&op);
+        if (text && text->align == TextOp::Align::Left
+            && (!lowest || text->anchorMm.y() > lowest->anchorMm.y()))
+            lowest = text;
+    }
+    return lowest ? lowest->text : QString();
+}
+
 QString defaultSaveFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -80,25 +98,38 @@ PreviewWindow::PreviewWindow(QSizeF sheetMm, ErrorReporter reportError, QWidget 
     , m_view(new PageView(this))
     , m_progressLabel(new QLabel(this))
     , m_pageLabel(new QLabel(this))
+    , m_zoomLabel(new QLabel(this))
     , m_saveFolder(defaultSaveFolder())
 {
     initPreviewResources();
     setObjectName(QStringLiteral("preview"));
-    setWindowTitle(QStringLiteral("Nyomtatási kép"));
     setCentralWidget(m_view);
     m_view->setBlankSheet(sheetMm);
     // Scrolling up past a page's top goes on at the bottom of the page before it.
     connect(m_view, &PageView::turnRequested, this, [this](int delta) {
         turn(delta, delta < 0 ? PageView::ScrollTo::Bottom : PageView::ScrollTo::Top);
     });
+    connect(m_view, &PageView::zoomChanged, this, &PreviewWindow::updateStatus);
     buildCommands();
     buildToolBar();
-    statusBar()->addWidget(m_progressLabel);
+    statusBar()->addWidget(m_progressLabel, 1);
+    statusBar()->addPermanentWidget(m_zoomLabel);
     statusBar()->addPermanentWidget(m_pageLabel);
+    nameForScreenReaders();
     setWindowState(Qt::WindowMaximized);
     m_view->setFocus();
+    updateTitle();
     updateStatus();
     updateCommands();
+}
+
+void PreviewWindow::nameForScreenReaders()
+{
+    m_view->setAccessibleName(QStringLiteral("Oldal"));
+    statusBar()->setAccessibleName(QStringLiteral("Állapotsor"));
+    m_progressLabel->setAccessibleName(QStringLiteral("Állapot"));
+    m_zoomLabel->setAccessibleName(QStringLiteral("Nagyítás"));
+    m_pageLabel->setAccessibleName(QStringLiteral("Oldalszám"));
 }
 
 QAction *PreviewWindow::newCommand(const char *name, const QString &icon, const QString &tip,
@@ -106,7 +137,12 @@ QAction *PreviewWindow::newCommand(const char *name, const QString &icon, const 
 {
     auto *action = new QAction(QIcon(QStringLiteral(":/preview/%1.png").arg(icon)), tip, this);
     action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(tip);
+    QStringList keyNames;
+    for (const QKeySequence &key : keys)
+        keyNames << key.toString(QKeySequence::NativeText);
+    action->setToolTip(keyNames.isEmpty() ? tip
+                                          : tip + QStringLiteral(" (")
+                               + keyNames.join(QStringLiteral(", ")) + QLatin1Char(')'));
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, std::move(run));
@@ -118,14 +154,17 @@ void PreviewWindow::buildCommands()
 {
     using ZoomMode = PageView::ZoomMode;
     Commands &c = m_commands;
-    c.fitPage = newCommand("fitPage", QStringLiteral("fit-page"), QStringLiteral("Egész oldal"), {},
-                           [this] { m_view->setZoomMode(ZoomMode::FitPage); });
+    const auto ctrl = [](int key) {
+        return QKeySequence(Qt::CTRL | key);
+    };
+    c.fitPage = newCommand("fitPage", QStringLiteral("fit-page"), QStringLiteral("Egész oldal"),
+                           {ctrl(Qt::Key_1)}, [this] { m_view->setZoomMode(ZoomMode::FitPage); });
     c.fitWidth
-        = newCommand("fitWidth", QStringLiteral("fit-width"), QStringLiteral("Oldalszélesség"), {},
-                     [this] { m_view->setZoomMode(ZoomMode::FitWidth); });
-    c.actualSize
-        = newCommand("actualSize", QStringLiteral("actual-size"),
-                     QStringLiteral("Valódi méret (100 %)"), {}, [this] { m_view->setZoom(1); });
+        = newCommand("fitWidth", QStringLiteral("fit-width"), QStringLiteral("Oldalszélesség"),
+                     {ctrl(Qt::Key_2)}, [this] { m_view->setZoomMode(ZoomMode::FitWidth); });
+    c.actualSize = newCommand("actualSize", QStringLiteral("actual-size"),
+                              QStringLiteral("Valódi méret (100%)"), {ctrl(Qt::Key_0)},
+                              [this] { m_view->setZoom(1); });
     c.firstPage = newCommand("firstPage", QStringLiteral("first"), QStringLiteral("Első oldal"),
                              {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
                              [this] { showPage(1); });
@@ -138,21 +177,28 @@ void PreviewWindow::buildCommands()
     c.lastPage = newCommand("lastPage", QStringLiteral("last"), QStringLiteral("Utolsó oldal"),
                             {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
                             [this] { showPage(pageCount()); });
-    c.goToPage
-        = newCommand("goToPage", QStringLiteral("go-to"),
-                     QStringLiteral("Ugrás a megadott oldalra"), {}, [this] { askPageNumber(); });
+    c.goToPage = newCommand("goToPage", QStringLiteral("go-to"),
+                            QStringLiteral("Ugrás a megadott oldalra"), {ctrl(Qt::Key_G)},
+                            [this] { askPageNumber(); });
     c.printerSetup = newCommand("printerSetup", QStringLiteral("printer-setup"),
-                                QStringLiteral("Nyomtatóbeállítás"), {},
+                                QStringLiteral("Nyomtatóbeállítás"),
+                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
                                 [this] { Q_EMIT printerSetupRequested(); });
-    c.print = newCommand("print", QStringLiteral("print"), QStringLiteral("Nyomtatás"), {},
-                         [this] { Q_EMIT printRequested(); });
-    c.savePages
-        = newCommand("savePages", QStringLiteral("save"), saveTip, {}, [this] { askSavePath(); });
-    c.loadPages
-        = newCommand("loadPages", QStringLiteral("open"),
-                     QStringLiteral("Mentett oldalak betöltése"), {}, [this] { askLoadPath(); });
+    c.print = newCommand("print", QStringLiteral("print"), QStringLiteral("Nyomtatás"),
+                         {ctrl(Qt::Key_P)}, [this] { Q_EMIT printRequested(); });
+    c.savePages = newCommand("savePages", QStringLiteral("save"), saveTip, {ctrl(Qt::Key_S)},
+                             [this] { askSavePath(); });
+    c.loadPages = newCommand("loadPages", QStringLiteral("open"),
+                             QStringLiteral("Mentett oldalak betöltése"), {ctrl(Qt::Key_O)},
+                             [this] { askLoadPath(); });
     c.closePreview = newCommand("closePreview", QStringLiteral("close"), QStringLiteral("Bezárás"),
                                 {QKeySequence(Qt::Key_Escape)}, [this] { close(); });
+    // Ctrl+= too: on many keyboards "+" needs Shift.
+    c.zoomIn
+        = newCommand("zoomIn", QStringLiteral("actual-size"), QStringLiteral("Nagyítás"),
+                     {ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal)}, [this] { m_view->zoomStep(+1); });
+    c.zoomOut = newCommand("zoomOut", QStringLiteral("actual-size"), QStringLiteral("Kicsinyítés"),
+                           {ctrl(Qt::Key_Minus)}, [this] { m_view->zoomStep(-1); });
 }
 
 void PreviewWindow::buildToolBar()
@@ -168,6 +214,11 @@ void PreviewWindow::buildToolBar()
     bar->addActions({c.printerSetup, c.print, c.savePages, c.loadPages});
     bar->addSeparator();
     bar->addAction(c.closePreview);
+    bar->setAccessibleName(QStringLiteral("Nyomtatási kép eszköztára"));
+    // Tab reaches every button from the page; Enter or Space presses the one with focus.
+    for (QAction *command : bar->actions())
+        if (QWidget *button = bar->widgetForAction(command))
+            button->setFocusPolicy(Qt::TabFocus);
 }
 
 void PreviewWindow::addPage(Page page)
@@ -189,6 +240,21 @@ void PreviewWindow::progress(int percent)
 {
     m_percent = percent;
     updateStatus();
+}
+
+void PreviewWindow::setSettlementDate(QDate date)
+{
+    m_settlementDate = date;
+    updateTitle();
+}
+
+void PreviewWindow::startPages(QSizeF sheetMm)
+{
+    m_pages = PageStore();
+    m_current = 0;
+    m_cancelled = false;
+    m_view->setBlankSheet(sheetMm);
+    setProducing(true);
 }
 
 void PreviewWindow::setProducing(bool producing)
@@ -218,26 +284,44 @@ void PreviewWindow::turn(int delta, PageView::ScrollTo where)
     showPage(target, where);
 }
 
-// The field takes any page number, so that one outside the report is refused with a word
-// rather than cut to fit while typed.
+// The field takes any text, so that a number outside the report, 0 or nothing is refused
+// with a word rather than cut to fit or ignored; the question comes back with what was typed
+// selected, to be typed over.
 void PreviewWindow::askPageNumber()
 {
     if (m_pages.empty())
         return;
-    constexpr int largestTyped = 999999;
-    bool ok = false;
-    const int number = QInputDialog::getInt(this, QStringLiteral("Ugrás oldalra"),
-                                            QStringLiteral("Oldalszám (1–%1):").arg(pageCount()),
-                                            currentPage(), 1, largestTyped, 1, &ok);
-    if (!ok)
-        return;
-    if (number > pageCount()) {
-        m_reportError(QStringLiteral("Nincs ilyen oldal: %1. Az oldalszám 1 és %2 között lehet")
-                          .arg(number)
+    QString typed = QString::number(currentPage());
+    for (;;) {
+        QInputDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("goToPageDialog"));
+        dialog.setWindowTitle(QStringLiteral("Ugrás oldalra"));
+        dialog.setLabelText(QStringLiteral("Oldalszám (1–%1):").arg(pageCount()));
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setTextValue(typed);
+        if (auto *field = dialog.findChild<QLineEdit *>()) {
+            field->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]{0,9}")), field));
+            field->selectAll();
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        typed = dialog.textValue().trimmed();
+        if (const int number = pageNumberOf(typed)) {
+            showPage(number);
+            return;
+        }
+        m_reportError(QStringLiteral("Nincs ilyen oldal: „%1”. Az oldalszám 1 és %2 között lehet")
+                          .arg(typed)
                           .arg(pageCount()));
-        return;
     }
-    showPage(number);
+}
+
+int PreviewWindow::pageNumberOf(const QString &typed) const
+{
+    bool ok = false;
+    const int number = typed.toInt(&ok);
+    return ok && number >= 1 && number <= pageCount() ? number : 0;
 }
 
 void PreviewWindow::setWorkbookExport(WorkbookExport exportWorkbook)
@@ -335,6 +419,11 @@ void PreviewWindow::loadPagesFrom(const QString &path)
                             .arg(QDir::toNativeSeparators(path)));
         m_pages = std::move(loaded);
         m_loaded = true;
+        m_loadedFrom = QFileInfo(path).fileName();
+        const QString producedAt = footerDateTimeOf(m_pages.page(0));
+        if (!producedAt.isEmpty())
+            m_loadedFrom += QStringLiteral(", készült: ") + producedAt;
+        updateTitle();
         m_current = 0;
         m_view->setPage(m_pages.page(0), PageView::ScrollTo::Top);
         updateStatus();
@@ -344,11 +433,28 @@ void PreviewWindow::loadPagesFrom(const QString &path)
     }
 }
 
+void PreviewWindow::updateTitle()
+{
+    QString title = QStringLiteral("Nyomtatási kép");
+    if (m_loaded)
+        title += QStringLiteral(" – betöltött oldalak: ") + m_loadedFrom;
+    else if (m_settlementDate.isValid())
+        title += QStringLiteral(" – ") + QLocale().toString(m_settlementDate, QLocale::ShortFormat);
+    setWindowTitle(title);
+}
+
 void PreviewWindow::updateStatus()
 {
-    m_progressLabel->setText(m_producing ? QStringLiteral("Előállítás: %1%").arg(m_percent)
-                                         : QString());
+    if (m_producing)
+        m_progressLabel->setText(QStringLiteral("Előállítás: %1%").arg(m_percent));
+    else if (m_loaded)
+        m_progressLabel->setText(QStringLiteral("Betöltött oldalak: ") + m_loadedFrom);
+    else
+        m_progressLabel->clear();
+    m_zoomLabel->setText(
+        QStringLiteral("Nagyítás: %1%").arg(int(std::lround(m_view->zoom() * 100))));
     m_pageLabel->setText(QStringLiteral("Oldal: %1 / %2").arg(currentPage()).arg(pageCount()));
+    m_view->setAccessibleDescription(m_pageLabel->text());
 }
 
 void PreviewWindow::updateCommands()

@@ -4,6 +4,7 @@
 #include "report/pages/PageStore.h"
 #include "report/preview/PageView.h"
 
+#include <QDate>
 #include <QMainWindow>
 
 #include <functional>
@@ -26,7 +27,8 @@ public:
     using WorkbookExport = std::function<void(const QString &path)>;
     using ErrorReporter = std::function<void(const QString &message)>;
 
-    // The toolbar's commands, in its order; each with its icon, tooltip and keys.
+    // The toolbar's commands, in its order, then the zoom steps that only keys and the
+    // wheel give; each with its icon, keys, and a tooltip that names the keys.
     struct Commands
     {
         QAction *fitPage;
@@ -42,6 +44,8 @@ public:
         QAction *savePages;
         QAction *loadPages;
         QAction *closePreview;
+        QAction *zoomIn;
+        QAction *zoomOut;
     };
 
     PreviewWindow(QSizeF sheetMm, ErrorReporter reportError, QWidget *parent = nullptr);
@@ -52,8 +56,15 @@ public:
     void progress(int percent) override;
     bool cancelled() const override { return m_cancelled; }
 
+    // The title and the saved files name the date the report was produced for.
+    void setSettlementDate(QDate date);
+    // Forgets the pages shown and shows a blank sheet of that size while a production
+    // (which has begun) hands its pages in.
+    void startPages(QSizeF sheetMm);
     // While producing, print, save and load do nothing and the status bar shows progress.
     void setProducing(bool producing);
+    // The production under way stops before its next row, as if the window were closed.
+    void stopProducing() { m_cancelled = m_producing; }
     bool producing() const { return m_producing; }
 
     const PageStore &pages() const { return m_pages; }
@@ -90,25 +101,33 @@ private:
                         const QList<QKeySequence> &keys, std::function<void()> run);
     void buildCommands();
     void buildToolBar();
+    void nameForScreenReaders();
     void turn(int delta, PageView::ScrollTo where);
     void askPageNumber();
+    // The page number typed, or 0 when it names no page of the report.
+    int pageNumberOf(const QString &typed) const;
     void askSavePath();
     bool confirmReplace(const QString &path);
     void askLoadPath();
     void updateStatus();
     void updateCommands();
+    void updateTitle();
 
     ErrorReporter m_reportError;
     PageView *m_view;
     Commands m_commands{};
     QLabel *m_progressLabel;
     QLabel *m_pageLabel;
+    QLabel *m_zoomLabel;
     PageStore m_pages;
     int m_current = 0;
     int m_percent = 0;
     bool m_producing = false;
     bool m_cancelled = false;
     bool m_loaded = false;
+    QDate m_settlementDate;
+    // What the loaded pages are: their file and the time they were produced.
+    QString m_loadedFrom;
     WorkbookExport m_exportWorkbook;
     QString m_suggestedFileName;
     QString m_saveFolder;

@@ -4,6 +4,7 @@
 #include "report/layout/FontMetricsMeasurer.h"
 #include "report/output/XlsxExport.h"
 #include "report/preview/PreviewWindow.h"
+#include "report/preview/PrintDialogKeeper.h"
 #include "report/preview/PrintSink.h"
 #include "report/preview/ProductionDriver.h"
 #include "report/summary/DatabaseBreakdown.h"
@@ -116,13 +117,16 @@ void ReportPrinter::setPrinterSettings(const PrinterSettings &settings)
     m_settings = settings;
 }
 
+Orientation ReportPrinter::storedOrientation() const
+{
+    return m_settings.orientation == QPageLayout::Landscape ? Orientation::Landscape
+                                                            : Orientation::Portrait;
+}
+
 void ReportPrinter::useOrientationOfSettings()
 {
-    const Orientation wanted = m_settings.orientation == QPageLayout::Landscape
-        ? Orientation::Landscape
-        : Orientation::Portrait;
-    if (m_template.orientation() != wanted)
-        m_template = ReportTemplate(wanted);
+    if (m_template.orientation() != storedOrientation())
+        m_template = ReportTemplate(storedOrientation());
 }
 
 void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforePrint,
@@ -134,6 +138,7 @@ void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforeP
     useOrientationOfSettings();
     PreviewWindow window(m_template.page().sheetMm, m_reportError);
     if (settlementDate.isValid()) {
+        window.setSettlementDate(settlementDate);
         window.setWorkbookExport(
             [&rows, settlementDate, breakdown, scratchFolder](const QString &path) {
                 if (!breakdown) {
@@ -146,10 +151,10 @@ void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforeP
         window.setSuggestedFileName(QStringLiteral("zaras-")
                                     + settlementDate.toString(Qt::ISODate));
     }
-    Session session{window, rows, std::move(beforePrint)};
+    Session session{window, rows, std::move(beforePrint), m_template};
     Session *outer = std::exchange(m_session, &session);
     connect(&window, &PreviewWindow::printerSetupRequested, this,
-            [this, &window] { setupPrinterFor(&window); });
+            [this, &session] { setupPrinterFor(&session); });
     connect(&window, &PreviewWindow::printRequested, this,
             [this, &session] { printFrom(session); });
     window.show();
@@ -157,20 +162,30 @@ void ReportPrinter::preview(RowSource &rows, ReportProducer::BeforePrint beforeP
     QEventLoop waitForClose;
     connect(&window, &PreviewWindow::closed, &waitForClose, &QEventLoop::quit);
     connect(qApp, &QCoreApplication::aboutToQuit, &waitForClose, &QEventLoop::quit);
-    window.setProducing(true);
-    const QString failure = produce(session, window);
-    window.setProducing(false);
-    if (!failure.isEmpty())
-        m_reportError(failure);
+    produceIntoWindow(session);
     if (window.isVisible())
         waitForClose.exec();
     m_session = outer;
 }
 
+void ReportPrinter::produceIntoWindow(Session &session)
+{
+    QString failure;
+    do {
+        session.layOutAgain = false;
+        session.window.startPages(session.layout.page().sheetMm);
+        failure = produce(session, session.window);
+        session.window.setProducing(false);
+    } while (session.layOutAgain && session.window.isVisible());
+    if (!failure.isEmpty())
+        m_reportError(failure);
+}
+
 QString ReportPrinter::produce(Session &session, PageSink &sink)
 {
     const QScopedValueRollback busy(m_producing, true);
-    ReportProducer producer(m_template, session.rows, layoutMeasurer(), sink, session.beforePrint);
+    ReportProducer producer(session.layout, session.rows, layoutMeasurer(), sink,
+                            session.beforePrint);
     ProductionDriver driver;
     QEventLoop untilProduced;
     QString failure;
@@ -187,7 +202,7 @@ QString ReportPrinter::produce(Session &session, PageSink &sink)
 
 void ReportPrinter::printerSetup()
 {
-    setupPrinterFor(previewWindow());
+    setupPrinterFor(m_session);
 }
 
 void ReportPrinter::print()
@@ -204,10 +219,11 @@ PrinterSettings ReportPrinter::settingsForAvailablePrinter() const
     return settings;
 }
 
-void ReportPrinter::setupPrinterFor(PreviewWindow *window)
+void ReportPrinter::setupPrinterFor(Session *session)
 {
     if (!printerInstalled())
         return;
+    PreviewWindow *window = session ? &session->window : nullptr;
     QPrinter printer(QPrinter::HighResolution);
     prepareForReport(printer, settingsForAvailablePrinter());
     QPrintDialog dialog(&printer, window);
@@ -219,6 +235,7 @@ void ReportPrinter::setupPrinterFor(PreviewWindow *window)
                       | QAbstractPrintDialog::PrintCollateCopies
                       | QAbstractPrintDialog::PrintShowPageSize);
     nameTheConfirmButton(dialog);
+    const PrintDialogKeeper keeper(dialog);
     const int produced = window ? window->pageCount() : 0;
     if (m_producing || produced == 0) {
         dialog.setMinMax(1, openEndedLastPage);
@@ -230,15 +247,34 @@ void ReportPrinter::setupPrinterFor(PreviewWindow *window)
         else
             printer.setPageRanges(chosen);
     }
-    if (dialog.exec() == QDialog::Accepted)
-        m_settings = PrinterSettings::readFrom(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_settings = PrinterSettings::readFrom(printer);
+    if (const QString paper = keeper.otherPaperChosen(); !paper.isEmpty())
+        m_reportError(QStringLiteral("A jelentés A4-es papírra készül, ezért a választott „%1” "
+                                     "papírméret nem használható: a nyomtatás A4-es papírra "
+                                     "megy. A többi választott beállítás érvényes")
+                          .arg(paper));
+    if (session && !window->showsLoadedPages()
+        && session->layout.orientation() != storedOrientation())
+        followOrientation(*session);
+}
+
+void ReportPrinter::followOrientation(Session &session)
+{
+    session.layout = ReportTemplate(storedOrientation());
+    if (session.window.producing()) {
+        session.layOutAgain = true;
+        session.window.stopProducing();
+        return;
+    }
+    produceIntoWindow(session);
 }
 
 void ReportPrinter::printFrom(Session &session)
 {
     if (m_producing || !printerInstalled())
         return;
-    useOrientationOfSettings();
     const PrinterSettings settings = settingsForAvailablePrinter();
     // A range kept from a longer report can miss this one: no empty job, but a word why.
     const int pages = session.window.pageCount();
@@ -253,9 +289,11 @@ void ReportPrinter::printFrom(Session &session)
     }
     QPrinter printer(QPrinter::HighResolution);
     prepareForReport(printer, settings);
+    // What prints is what the preview shows: loaded pages in their own orientation, and
+    // a preview left open while another changed the orientation in its own.
     const bool loaded = session.window.showsLoadedPages();
-    if (loaded)
-        printer.setPageOrientation(orientationOf(session.window.pages().page(0).sheetMm));
+    printer.setPageOrientation(loaded ? orientationOf(session.window.pages().page(0).sheetMm)
+                                      : orientationOf(session.layout.page().sheetMm));
 
     QProgressDialog progress(QStringLiteral("Nyomtatás…"), QStringLiteral("Mégse"), 0, 100,
                              &session.window, Qt::Dialog | Qt::WindowStaysOnTopHint);

@@ -251,20 +251,38 @@ TEST_F(MainWindowTest, TheWholeDateShowsInTheDateField)
     EXPECT_EQ(field.font().pixelSize(), 16);
 }
 
-TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheExecutable)
+// Help that cannot be shown says so, naming the file, rather than doing nothing.
+TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheExecutableOrSaysWhyNot)
 {
-    ViewerStandIn viewer;
-    test::MessageBoxCatcher boxes;
+    const QString help = QDir::toNativeSeparators(executableFolder.file("help.html"));
     showWindow();
-    window.Segitseg->trigger();
-    EXPECT_TRUE(viewer.opened.isEmpty()) << "no help.html: nothing happens";
-    EXPECT_TRUE(boxes.boxes().empty());
+    {
+        ViewerStandIn viewer;
+        test::MessageBoxCatcher boxes;
+        window.Segitseg->trigger();
+        EXPECT_TRUE(viewer.opened.isEmpty());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(
+            boxes.boxes().front().text.toStdString(),
+            ("A súgó nem nyitható meg: a(z) „" + help + "” fájl nem található.").toStdString());
 
-    executableFolder.write("help.html", "<html></html>");
+        executableFolder.write("help.html", "<html></html>");
+        window.Segitseg->trigger();
+        ASSERT_EQ(viewer.opened.size(), 1);
+        EXPECT_EQ(viewer.opened[0], QUrl::fromLocalFile(executableFolder.file("help.html")));
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+    }
+    // No program takes the file: the desktop's opener fails.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "");
+    test::MessageBoxCatcher boxes;
     window.Segitseg->trigger();
-    ASSERT_EQ(viewer.opened.size(), 1);
-    EXPECT_EQ(viewer.opened[0], QUrl::fromLocalFile(executableFolder.file("help.html")));
-    EXPECT_TRUE(boxes.boxes().empty());
+    qputenv("PATH", path);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes().front().text.toStdString(),
+              ("A súgó nem nyitható meg: a(z) „" + help
+               + "” fájlt egy program sem jeleníti meg. Nyissa meg egy böngészővel.")
+                  .toStdString());
 }
 
 TEST_F(MainWindowTest, AltKeysPressTheHelpAndExitButtons)

@@ -155,8 +155,11 @@ TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndO
     QString line;
     int progressWindows = 0;
     bool painted = false;
+    bool enterKeptItWaiting = false;
+    QString lineAfterASecond;
+    bool waitedSeconds = false;
     // While the refresh waits: the window still paints, a second print does nothing, and
-    // Mégse is pressed once the database is being asked.
+    // Esc (Mégse) ends it once the database is being asked.
     auto *watch = new QTimer(&window);
     QObject::connect(watch, &QTimer::timeout, [&] {
         auto *progress = window.findChild<RefreshProgress *>();
@@ -167,7 +170,13 @@ TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndO
         painted = !window.grab().isNull();
         window.Nyomtatas->trigger();
         progressWindows = int(window.findChildren<RefreshProgress *>().size());
-        progress->cancelButton()->click();
+        // An impatient Enter does not throw the refresh away; the wait is counted in seconds.
+        QTest::keyClick(progress, Qt::Key_Return);
+        enterKeptItWaiting = progress->cancelButton()->isEnabled() && progress->isVisible();
+        waitedSeconds
+            = QTest::qWaitFor([&] { return progress->lineText(1).endsWith(" mp"); }, 10000);
+        lineAfterASecond = progress->lineText(1);
+        QTest::keyClick(progress, Qt::Key_Escape);
     });
     watch->start(20);
     QElapsedTimer waited;
@@ -176,6 +185,10 @@ TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndO
     EXPECT_LT(waited.elapsed(), 30000);
 
     EXPECT_EQ(line, "DataBase1 (" + server.host() + " / print_hung): lekérdezés...");
+    EXPECT_TRUE(enterKeptItWaiting);
+    EXPECT_TRUE(waitedSeconds);
+    EXPECT_TRUE(lineAfterASecond.startsWith(line + " – ")) << lineAfterASecond.toStdString();
+    EXPECT_TRUE(lineAfterASecond.endsWith(" mp")) << lineAfterASecond.toStdString();
     EXPECT_TRUE(painted);
     EXPECT_EQ(progressWindows, 1);
     EXPECT_TRUE(boxes.boxes().empty());
@@ -206,14 +219,13 @@ TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)
 
     const struct
     {
-        QDate shown; // invalid: the field is cleared
+        QDate shown;
         QDate selected;
         QString quantity; // empty: the item has no stock on that day
     } cases[] = {
         {QDate(2026, 1, 31), QDate(2026, 1, 31), "40"}, // today, as the window shows it first
         {QDate(2026, 2, 28), QDate(2026, 2, 28), "45"},
         {QDate(2026, 1, 9), QDate(2026, 1, 9), ""},
-        {QDate(), QDate(1899, 12, 30), ""},
     };
     for (const auto &c : cases) {
         const std::string when = c.selected.toString(Qt::ISODate).toStdString();
@@ -230,6 +242,52 @@ TEST_F(PrintCommandTest, PrintsTheStockOfTheDateInTheDateField)
             << when << " " << texts.toStdString();
         if (!c.quantity.isEmpty()) {
             EXPECT_TRUE(closer.texts.contains(c.quantity)) << when << " " << texts.toStdString();
+        }
+    }
+}
+
+// A blank field or a day the calendar lacks would print a report of 30 December 1899 with
+// nothing in it, as if all were well: the command refuses it, refreshes nothing and opens no
+// preview, whether Nyomtatás is pressed or Enter in the field.
+TEST_F(PrintCommandTest, ABlankOrImpossibleDateIsRefusedAndNothingIsRefreshedOrPrinted)
+{
+    test::PgServer &server = test::PgServer::instance();
+    server.createDatabase("app_refused");
+    server.loadSchema("app_refused");
+    startWith(settingsFor("app_refused"));
+    const struct
+    {
+        const char *typed;
+        QString message;
+    } cases[] = {
+        {"",
+         "Nincs megadva az elszámolás dátuma. Írja be a dátumot (például 2026.01.31), "
+         "vagy válassza ki a naptárból (Alt+Le)"},
+        {"20260230",
+         "Az elszámolás dátuma nem érvényes dátum: „2026.02.30”. Írja be a dátumot "
+         "(például 2026.01.31), vagy válassza ki a naptárból (Alt+Le)"},
+        {"2026",
+         "Az elszámolás dátuma nem érvényes dátum: „2026.__.__”. Írja be a dátumot "
+         "(például 2026.01.31), vagy válassza ki a naptárból (Alt+Le)"},
+    };
+    for (const auto &c : cases) {
+        for (const bool byEnter : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (byEnter ? " Enter" : " Nyomtatás"));
+            test::MessageBoxCatcher boxes;
+            PreviewCloser closer;
+            window.DateEdit1->clear();
+            window.DateEdit1->setFocus();
+            window.DateEdit1->setCursorPosition(0);
+            QTest::keyClicks(window.DateEdit1, QString::fromLatin1(c.typed));
+            if (byEnter)
+                QTest::keyClick(window.DateEdit1, Qt::Key_Return);
+            else
+                window.Nyomtatas->trigger();
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes().front().text.toStdString(), c.message.toStdString());
+            EXPECT_EQ(boxes.boxes().front().icon, QMessageBox::Critical);
+            EXPECT_EQ(closer.previews, 0);
+            EXPECT_FALSE(window.ZQuery1->paramDate("datum").has_value()) << "nothing refreshed";
         }
     }
 }
@@ -284,28 +342,16 @@ TEST_F(PrintCommandTest, TheWorkbookSavedFromThePreviewSplitsTheRowsByDatabase)
     EXPECT_EQ(value("F5").toDouble(), 100000.5);
 }
 
-TEST_F(PrintCommandTest, ALaterProductionNamesTheDateTheRowsWereReadFor)
+TEST_F(PrintCommandTest, EnterInTheDateFieldPrintsTheDateTyped)
 {
     startWith({});
-    window.DateEdit1->setDate(QDate(2026, 11, 30));
-    QString subtitle;
-    QTimer changeThenPrint;
-    QObject::connect(&changeThenPrint, &QTimer::timeout, &window, [&] {
-        PreviewWindow *preview = window.QuickRep1->previewWindow();
-        if (!preview || preview->producing())
-            return;
-        changeThenPrint.stop();
-        // The window stays usable while the preview is open; a print from the preview
-        // produces the pages again through the same hook.
-        window.DateEdit1->setDate(QDate(2025, 1, 1));
-        ReportTemplate printed;
-        window.QuickRep1BeforePrint(printed);
-        subtitle = printed.item("QRLabel_szuro")->source;
-        preview->close();
-    });
-    changeThenPrint.start(0);
-    window.Nyomtatas->trigger();
-    EXPECT_EQ(subtitle, settlementSubtitle(QDate(2026, 11, 30)));
+    PreviewCloser closer;
+    window.DateEdit1->clear();
+    window.DateEdit1->setCursorPosition(0);
+    QTest::keyClicks(window.DateEdit1, QStringLiteral("20261130"));
+    QTest::keyClick(window.DateEdit1, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(closer.previews, 1);
+    EXPECT_TRUE(closer.texts.contains(settlementSubtitle(QDate(2026, 11, 30))));
 }
 
 TEST_F(PrintCommandTest, PrintGivenAgainWhilePagesAreProducedLeavesTheProductionAlone)
@@ -383,6 +429,7 @@ TEST_F(PrintCommandTest, ASecondCopyOnTheSameFolderLeavesTheFirstCopysFilesAlone
         second.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
         EXPECT_EQ(boxes.boxes().size(), 1u) << "the folder is in use";
+        second.DateEdit1->setDate(QDate(2026, 1, 31)); // the failed show left it blank
         second.Nyomtatas->trigger();
         ASSERT_EQ(boxes.boxes().size(), 2u);
         EXPECT_TRUE(boxes.boxes().back().text.startsWith(

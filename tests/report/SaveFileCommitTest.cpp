@@ -1,4 +1,5 @@
 #include "data/Error.h"
+#include "data/platform/SystemErrorText.h"
 #include "data/scratch/ScratchFiles.h"
 #include "report/output/XlsxExport.h"
 #include "report/pages/PageFile.h"
@@ -78,7 +79,7 @@ TEST(SaveFileCommit, AnOutputThatCannotBeWrittenWholeFailsWithTheSystemsReasonAn
                 message = error.message();
             }
         }
-        EXPECT_TRUE(message.contains(qt_error_string(EFBIG))) << message.toStdString();
+        EXPECT_TRUE(message.contains(systemErrorText(EFBIG))) << message.toStdString();
         EXPECT_TRUE(message.contains(
             QDir::toNativeSeparators(w.failedFile.isEmpty() ? path : w.failedFile)))
             << message.toStdString();

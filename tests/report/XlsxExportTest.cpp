@@ -225,8 +225,8 @@ TEST(XlsxExport, EveryTextGivesAWorkbookAnotherReaderOpens)
             << t.cell.toStdString() << " not among " << names.join(u'|').toStdString();
 }
 
-// The report prints an infinite value, or one that is not a number, blank, and the totals it
-// enters too: the workbook shows the same, with the other group's subtotal as it is.
+// The report prints an infinite value blank, and the totals it enters too: the workbook shows
+// the same, with the other group's subtotal as it is.
 TEST(XlsxExport, ANonFiniteValueLeavesItsCellAndItsTotalsEmpty)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -235,6 +235,7 @@ TEST(XlsxExport, ANonFiniteValueLeavesItsCellAndItsTotalsEmpty)
         {1, s("Láda"), {}, {}, {}, s("db"), 2, 20},
         {1, s("Rekesz"), {}, {}, {}, s("db"), inf, -inf},
         {1, s("Raklap"), {}, {}, {}, s("db"), 1, inf},
+        {-1, s("Vödör"), {}, {}, {}, s("db"), 4, std::numeric_limits<double>::quiet_NaN()},
         {-1, s("Zsák"), {}, {}, {}, s("db"), 3, 30},
     });
     const QString path = fixture.folder.file(QStringLiteral("vegtelen.xlsx"));
@@ -253,8 +254,11 @@ TEST(XlsxExport, ANonFiniteValueLeavesItsCellAndItsTotalsEmpty)
     EXPECT_TRUE(value("C8").isNull());
     EXPECT_TRUE(value("D8").isNull());
     EXPECT_TRUE(value("D9").isNull()) << "the subtotal of infinity and minus infinity";
-    EXPECT_EQ(value("D12").toDouble(), 30);
-    EXPECT_TRUE(value("D13").isNull()) << "the grand total";
+    // SQLite keeps no NaN: it comes back as no value, which adds nothing.
+    EXPECT_EQ(value("A11").toString(), s("Vödör"));
+    EXPECT_TRUE(value("D11").isNull());
+    EXPECT_EQ(value("D13").toDouble(), 30);
+    EXPECT_TRUE(value("D14").isNull()) << "the grand total";
 }
 
 } // namespace

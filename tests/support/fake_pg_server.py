@@ -7,7 +7,8 @@ Listens on 127.0.0.1 at a free port, prints the port on standard output and serv
 connection on a thread of its own until it is killed. Any login is taken without a password.
 Statements are answered by their text:
   - a stock statement (one that names "raktar_tipus") gets the stock query's eight columns;
-    in MODE "flood" its rows never end, otherwise it gets two rows;
+    in MODE "flood" its rows never end, in MODE "items-N" it gets N rows of N items,
+    otherwise it gets two rows;
   - "SELECT pg_export_snapshot()" fails in MODE "refuse-export", as a server that cannot
     export snapshots refuses it; otherwise it gets a snapshot name;
   - in MODE "pool-of-one", as a pooler with one server connection, a connection's first
@@ -93,7 +94,10 @@ def answer(sock, mode, statement):
             chunk = b"".join(stock_row(i) for i in range(1000))
             while True:
                 sock.sendall(chunk)
-        sock.sendall(stock_row(1) + stock_row(2) + message(b"C", b"SELECT 2\0"))
+        count = int(mode[len("items-"):]) if mode.startswith("items-") else 2
+        for first in range(1, count + 1, 1000):
+            sock.sendall(b"".join(stock_row(i) for i in range(first, min(first + 1000, count + 1))))
+        sock.sendall(message(b"C", b"SELECT %d\0" % count))
     elif "pg_export_snapshot" in statement:
         if mode == "refuse-export":
             sock.sendall(error("cannot export a snapshot during recovery"))

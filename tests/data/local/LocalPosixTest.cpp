@@ -2,6 +2,7 @@
 #include "data/Error.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalTable.h"
+#include "data/platform/SystemErrorText.h"
 
 #include <QFile>
 
@@ -35,7 +36,7 @@ TEST_F(LocalDatabaseTest, AFolderThatCannotBeUsedFailsWithTheSystemsText)
     } cases[] = {
         {{"path=" + file + "/sub/"}, file + "/sub/PARADOX.LCK: " + qt_error_string(ENOTDIR)},
         {{"path=" + dir.path() + "/nincs/"},
-         dir.path() + "/nincs/PARADOX.LCK: " + qt_error_string(ENOENT)},
+         dir.path() + "/nincs/PARADOX.LCK: " + systemErrorText(ENOENT)},
         {{}, "Temp_data: No folder given (parameter \"path=\")"},
     };
     for (const auto &c : cases) {

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -124,7 +125,10 @@ TEST_F(PreviewWindowTest, PagesAppearOneByOneWhileProducedAndEqualAHeadlessProdu
     EXPECT_TRUE(statusWhileProducing.filter(QStringLiteral("Előállítás: 50%")).size() > 0)
         << statusWhileProducing.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(statusWhileProducing.filter(QStringLiteral("Oldal: 1 / 3")).size() > 0);
-    EXPECT_EQ(finalStatus, QStringLiteral("|Oldal: 1 / 5"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\|Nagyítás: [0-9]+%\\|Oldal: 1 / 5$"))
+                    .match(finalStatus)
+                    .hasMatch())
+        << finalStatus.toStdString();
 }
 
 TEST_F(PreviewWindowTest, ClosingDuringALongProductionCancelsItAndEndsThePreview)
@@ -368,36 +372,57 @@ TEST_F(PreviewWindowTest, ACorruptFileShowsTheErrorBoxAndLeavesThePreviewAsItWas
     });
 }
 
-TEST_F(PreviewWindowTest, GoToPageShowsTheRangeAndRefusesANumberOutsideIt)
+// A number outside the report, 0 or nothing is refused with the same message, and the
+// question comes back with what was typed selected, to be typed over.
+TEST_F(PreviewWindowTest, GoToPageRefusesANumberOutsideTheReportAndAsksAgain)
 {
     MemoryRowSource rows = test::twoGroups(150, 60);
     withFinishedPreview(report, rows, [&](PreviewWindow &window) {
         window.showPage(2);
         const struct
         {
-            int typed;
+            QString typed;
             int expectedPage;
-        } cases[] = {{4, 4}, {999, 4}, {5, 5}, {6, 5}};
+            bool refused;
+        } cases[] = {{"4", 4, false}, {"999", 4, true}, {"0", 4, true},
+                     {"", 4, true},   {"5", 5, false},  {"6", 5, true}};
         for (const auto &c : cases) {
-            SCOPED_TRACE(c.typed);
+            SCOPED_TRACE(c.typed.toStdString());
             test::MessageBoxCatcher boxes;
-            QString label;
+            QStringList labels;
+            QString reopenedWith;
+            QString selected;
             test::answerModalDuring<QInputDialog>(
                 [&](QInputDialog &dialog) {
-                    label = dialog.labelText();
-                    dialog.setIntValue(c.typed);
-                    dialog.accept();
+                    if (dialog.property("answered").toBool())
+                        return;
+                    dialog.setProperty("answered", true);
+                    labels << dialog.labelText();
+                    if (labels.size() == 1) {
+                        dialog.setTextValue(c.typed);
+                        dialog.accept();
+                        return;
+                    }
+                    reopenedWith = dialog.textValue();
+                    selected = dialog.findChild<QLineEdit *>()->selectedText();
+                    dialog.reject();
                 },
                 [&] { window.commands().goToPage->trigger(); });
-            EXPECT_EQ(label, QStringLiteral("Oldalszám (1–5):"));
+            EXPECT_EQ(labels.value(0), QStringLiteral("Oldalszám (1–5):"));
             EXPECT_EQ(window.currentPage(), c.expectedPage);
-            if (c.typed > 5) {
+            if (c.refused) {
                 ASSERT_EQ(boxes.boxes().size(), 1u);
-                EXPECT_EQ(boxes.boxes().front().text,
-                          QStringLiteral("Nincs ilyen oldal: %1. Az oldalszám 1 és 5 között lehet.")
-                              .arg(c.typed));
+                EXPECT_EQ(boxes.boxes().front().text.toStdString(),
+                          QStringLiteral("Nincs ilyen oldal: „%1”. Az oldalszám 1 és 5 között "
+                                         "lehet.")
+                              .arg(c.typed)
+                              .toStdString());
+                EXPECT_EQ(labels.size(), 2) << "asked again";
+                EXPECT_EQ(reopenedWith, c.typed);
+                EXPECT_EQ(selected, c.typed);
             } else {
                 EXPECT_TRUE(boxes.boxes().empty());
+                EXPECT_EQ(labels.size(), 1);
             }
         }
     });

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QImage>
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -618,6 +621,154 @@ TEST_F(PrintTest, LoadedPagesPrintAsShownWithTheStoredRangeLimitedToTheirCount)
     const auto [again, ranged] = printLoaded();
     ASSERT_EQ(ranged.pageCount(), 2) << ranged.info.toStdString();
     EXPECT_TRUE(ranged.pages[1].contains(QStringLiteral("Végösszesen:")));
+}
+
+// The paper shown in the setup's properties, while they are open.
+QString shownPaper(QWidget &properties)
+{
+    const auto *papers = properties.findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+    return papers ? papers->currentData().value<QPageSize>().name() : QString();
+}
+
+// Another printer chosen in the setup keeps the copies typed, though Qt's dialog sets them
+// back to 1.
+TEST_F(PrintTest, ChoosingAnotherPrinterKeepsTheCopiesTyped)
+{
+    const QString second = QStringLiteral("masodik");
+    test::CupsServer::instance().addPdfQueue(second, false);
+    MemoryRowSource rows = test::twoGroups(30, 10);
+    test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        test::answerModalDuring<QPrintDialog>(
+            [&](QPrintDialog &setup) {
+                auto *copies = setup.findChild<QSpinBox *>(QStringLiteral("copies"));
+                auto *printers = setup.findChild<QComboBox *>(QStringLiteral("printers"));
+                ASSERT_TRUE(copies && printers);
+                if (printers->currentText() == queue) {
+                    copies->setValue(3);
+                    printers->setFocus();
+                    const bool above = printers->findText(second) < printers->currentIndex();
+                    QTest::keyClick(printers, above ? Qt::Key_Up : Qt::Key_Down);
+                    return;
+                }
+                if (copies->value() != 3) // Qt's reset; ours follows from the event loop
+                    return;
+                setup.accept();
+            },
+            [&] { window.commands().printerSetup->trigger(); });
+    });
+    test::CupsServer::instance().removeQueue(second);
+    EXPECT_EQ(report.printerSettings().printerName, second);
+    EXPECT_EQ(report.printerSettings().copies, 3);
+}
+
+// The properties open on A4, whatever the printer's own default; a paper other than A4
+// chosen there is refused with a word, and A4 prints. Confirmed without opening them, the
+// setup says nothing.
+TEST_F(PrintTest, ThePropertiesPresetA4AndAnotherPaperIsRefusedWithAMessage)
+{
+    MemoryRowSource rows = test::twoGroups(30, 10);
+    for (const bool chooseLetter : {false, true}) {
+        SCOPED_TRACE(chooseLetter);
+        test::MessageBoxCatcher boxes;
+        QString preset;
+        test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+            bool propertiesDone = false;
+            QTimer answer;
+            answer.setInterval(10);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *setup = qobject_cast<QPrintDialog *>(modal)) {
+                    if (propertiesDone) {
+                        setup->accept();
+                        return;
+                    }
+                    auto *properties
+                        = setup->findChild<QPushButton *>(QStringLiteral("properties"));
+                    ASSERT_NE(properties, nullptr);
+                    // From the event loop, as the properties open a modal window of their own.
+                    QMetaObject::invokeMethod(properties, "click", Qt::QueuedConnection);
+                } else if (modal) {
+                    auto *papers = modal->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+                    if (!papers)
+                        return;
+                    preset = shownPaper(*modal);
+                    if (chooseLetter)
+                        papers->setCurrentIndex(papers->findText(QStringLiteral("Letter")));
+                    propertiesDone = true;
+                    static_cast<QDialog *>(modal)->accept();
+                }
+            });
+            answer.start();
+            window.commands().printerSetup->trigger();
+            answer.stop();
+            window.commands().print->trigger();
+        });
+        EXPECT_EQ(preset.toStdString(), "A4");
+        if (chooseLetter) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes().front().text.toStdString(),
+                      QStringLiteral("A jelentés A4-es papírra készül, ezért a választott "
+                                     "„Letter” papírméret nem használható: a nyomtatás A4-es "
+                                     "papírra megy. A többi választott beállítás érvényes.")
+                          .toStdString());
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+        }
+        const PrintedJob job = takePrintedJob();
+        EXPECT_TRUE(job.info.contains(QStringLiteral("Page size:       595 x 842 pts (A4)")))
+            << job.info.toStdString();
+    }
+}
+
+// Chooses an orientation in the setup's properties and confirms the setup.
+void chooseOrientationInSetup(PreviewWindow &window, const char *orientation)
+{
+    bool chosen = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *setup = qobject_cast<QPrintDialog *>(modal)) {
+            if (chosen)
+                setup->accept();
+            else if (auto *properties = setup->findChild<QPushButton *>("properties"))
+                QMetaObject::invokeMethod(properties, "click", Qt::QueuedConnection);
+        } else if (auto *button = modal ? modal->findChild<QRadioButton *>(orientation) : nullptr) {
+            button->click();
+            chosen = true;
+            static_cast<QDialog *>(modal)->accept();
+        }
+    });
+    answer.start();
+    window.commands().printerSetup->trigger();
+}
+
+// The pages shown follow a change of orientation at once, so what prints is what the preview
+// shows, in either direction.
+TEST_F(PrintTest, AnOrientationChosenInTheSetupLaysThePreviewOutAgainAtOnce)
+{
+    MemoryRowSource rows = test::twoGroups(60, 10);
+    test::withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        ASSERT_EQ(window.pageCount(), 2);
+        const struct
+        {
+            const char *button;
+            QSizeF sheet;
+            int pages;
+        } cases[] = {{"landscape", {297, 210}, 3}, {"portrait", {210, 297}, 2}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.button);
+            chooseOrientationInSetup(window, c.button);
+            EXPECT_FALSE(window.producing());
+            ASSERT_EQ(window.pageCount(), c.pages);
+            EXPECT_EQ(window.pages().page(0).sheetMm, c.sheet);
+            EXPECT_EQ(window.view()->sheetPixels().width() > window.view()->sheetPixels().height(),
+                      c.sheet.width() > c.sheet.height());
+            window.commands().print->trigger();
+            const PrintedJob job = takePrintedJob();
+            EXPECT_EQ(job.pageCount(), c.pages) << job.info.toStdString();
+        }
+    });
 }
 
 TEST_F(PrintTest, WithNoPrinterInstalledPrintAndSetupDoNothing)
