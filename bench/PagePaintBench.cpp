@@ -90,6 +90,7 @@ void BM_PaintHeaviestSavedPage(benchmark::State &state, const QString &shaped)
 const int registered = [] {
     const Filling fillings[] = {
         {"MarksPiledOnLetters", repeatedUpTo(pile(u'a'), 13)},
+        {"TheLongestMarkedText", repeatedUpTo(pile(u'a'), 412)},
         {"ThreeScriptsWithMarks",
          repeatedUpTo(QStringLiteral("a\u0301\u05D0\u0301\u4E2D\u0301"), 60)},
         {"OneMarkedLetterATime", pile(u'a').left(2)},

@@ -99,6 +99,7 @@ private:
     void writeOutputTo(const QString &path);
     void writeBreakdownTo(const QString &path);
     PageStore producePages();
+    PageStore pagesToWrite();
 
     const ReportArguments &m_arguments;
     ReportConsole &m_console;
@@ -319,6 +320,16 @@ PageStore ReportJob::producePages()
     return sink.takePages();
 }
 
+// The summary's rows are read no more once the pages are made, unless a breakdown follows:
+// writing the pages gets their memory.
+PageStore ReportJob::pagesToWrite()
+{
+    PageStore pages = producePages();
+    if (m_arguments.breakdownPath.isEmpty())
+        m_run.Query_ossz->close();
+    return pages;
+}
+
 void ReportJob::writeOutputs()
 {
     if (!m_arguments.outPath.isEmpty())
@@ -354,10 +365,10 @@ void ReportJob::writeOutputTo(const QString &path)
 {
     switch (m_arguments.kind) {
     case OutputKind::Pdf:
-        exportPdf(producePages(), path);
+        exportPdf(pagesToWrite(), path);
         break;
     case OutputKind::Pages:
-        PageFile::save(producePages(), path);
+        PageFile::save(pagesToWrite(), path);
         break;
     case OutputKind::Xlsx: {
         m_console.progress(QStringLiteral("Munkafüzet írása..."));

@@ -87,7 +87,18 @@ void PgAsyncSession::afterOpening(int opening)
     case PgConnection::Opening::WaitWritable:
         waitFor(Wait::Writable);
         break;
+    case PgConnection::Opening::WaitStarted:
+        QObject::connect(&m_connection, &PgConnection::openingStarted, this,
+                         &PgAsyncSession::onOpeningStarted, Qt::UniqueConnection);
+        break;
     }
+}
+
+void PgAsyncSession::onOpeningStarted()
+{
+    if (m_finished || m_step != openingStep)
+        return;
+    guarded(openingStep, [this] { afterOpening(int(m_connection.takeStarted())); });
 }
 
 void PgAsyncSession::sendNext()

@@ -67,6 +67,7 @@ private:
     enum class Wait { Readable, Writable };
 
     void afterOpening(int opening);
+    void onOpeningStarted();
     void readResult();
     template<typename Work> void stoppingOnFailure(Work &&work);
     void sendNext();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <libpq-events.h>
 #include <libpq-fe.h>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -92,6 +93,15 @@ void sendCancelRequest(PGcancel *request) noexcept
 
 } // namespace
 
+// A connection started on a thread of its own: the handle that the thread made waits here
+// for the connection to take it; a handle that nobody wants any more is finished here.
+struct PgConnection::BackgroundStart
+{
+    std::mutex lock;
+    pg_conn *started = nullptr;
+    bool abandoned = false;
+};
+
 void PgConnection::Finish::operator()(pg_conn *connection) const noexcept
 {
     PQfinish(connection);
@@ -127,7 +137,13 @@ bool PgConnection::connected() const
 
 void PgConnection::open()
 {
-    Opening step = startOpening();
+    if (connected())
+        return;
+    prepareOpening();
+    const PgConnectParams params(m_hostName, m_port, m_database, m_user, m_password);
+    adoptStarted(PQconnectStartParams(params.keywords(), params.values(), 0));
+    // libpq's first step is to wait until the socket can be written.
+    Opening step = Opening::WaitWritable;
     int watched = -1;
     QDeadlineTimer deadline;
     while (step != Opening::Open) {
@@ -151,24 +167,87 @@ PgConnection::Opening PgConnection::startOpening()
 {
     if (connected())
         return Opening::Open;
-    beginOpening();
-    // libpq's first step is to wait until the socket can be written.
+    prepareOpening();
+    if (m_opened.hostIsName) {
+        startInBackground();
+        return Opening::WaitStarted;
+    }
+    const PgConnectParams params(m_hostName, m_port, m_database, m_user, m_password);
+    adoptStarted(PQconnectStartParams(params.keywords(), params.values(), 0));
     return Opening::WaitWritable;
 }
 
-void PgConnection::beginOpening()
+void PgConnection::prepareOpening()
 {
     close();
     if (!isKnownProtocol(m_protocol))
         throw pgerrors::driverNotFound();
     m_opened = PgConnectFacts();
     m_opened.hostIsName = isHostName(m_hostName);
-    m_opening.reset(openHandle());
+}
+
+// Where the name is not found, or no address takes the connection at once, it has failed.
+void PgConnection::adoptStarted(pg_conn *started)
+{
+    m_opening.reset(started);
     if (!m_opening)
         throw pgerrors::sqlError(QStringLiteral("out of memory"));
     if (PQstatus(m_opening.get()) == CONNECTION_BAD)
         failOpening();
     PQregisterEventProc(m_opening.get(), noteLoginError, "vetrana", &m_opened);
+}
+
+// libpq looks the name up before PQconnectStartParams returns.
+void PgConnection::startInBackground()
+{
+    auto background = std::make_shared<BackgroundStart>();
+    auto params
+        = std::make_shared<PgConnectParams>(m_hostName, m_port, m_database, m_user, m_password);
+    std::thread([this, background, params] {
+        pg_conn *started = PQconnectStartParams(params->keywords(), params->values(), 0);
+        const std::lock_guard<std::mutex> hold(background->lock);
+        if (background->abandoned) {
+            PQfinish(started);
+            return;
+        }
+        // Not abandoned, so this connection is still there: closing it takes the lock.
+        background->started = started;
+        QMetaObject::invokeMethod(
+            this,
+            [this, background] {
+                if (background == m_background)
+                    Q_EMIT openingStarted();
+            },
+            Qt::QueuedConnection);
+    }).detach();
+    m_background = std::move(background);
+}
+
+PgConnection::Opening PgConnection::takeStarted()
+{
+    if (!m_background)
+        failOpening();
+    pg_conn *started = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(m_background->lock);
+        std::swap(started, m_background->started);
+    }
+    m_background.reset();
+    adoptStarted(started);
+    return Opening::WaitWritable;
+}
+
+void PgConnection::abandonBackgroundStart() noexcept
+{
+    if (!m_background)
+        return;
+    {
+        const std::lock_guard<std::mutex> hold(m_background->lock);
+        m_background->abandoned = true;
+        PQfinish(m_background->started);
+        m_background->started = nullptr;
+    }
+    m_background.reset();
 }
 
 PgConnection::Opening PgConnection::continueOpening()
@@ -206,12 +285,6 @@ Error PgConnection::abandonOpening()
     const PgFailureCause cause = causeOfConnectFailure(m_opened);
     close();
     return pgerrors::sqlError(QStringLiteral("timeout expired"), cause);
-}
-
-pg_conn *PgConnection::openHandle() const
-{
-    const PgConnectParams params(m_hostName, m_port, m_database, m_user, m_password);
-    return PQconnectStartParams(params.keywords(), params.values(), 0);
 }
 
 // libpq forgets some of it when an attempt fails, so it is gathered on the way.
@@ -253,6 +326,7 @@ void PgConnection::failOpening()
 
 void PgConnection::close() noexcept
 {
+    abandonBackgroundStart();
     m_opening.reset();
     m_connection.reset();
     m_kept = PgResult();

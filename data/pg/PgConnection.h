@@ -53,9 +53,13 @@ public:
 
     // Opening without blocking: startOpening() begins it (or finds the connection open),
     // then continueOpening() is called whenever the socket is ready as the last step asked,
-    // until it says Open. Both throw as open() does and leave the connection closed then.
-    enum class Opening { Open, WaitReadable, WaitWritable };
+    // until it says Open. All three throw as open() does and leave the connection closed then.
+    // A host name is looked up on a thread of its own, since the system's look-up cannot be
+    // cut short: WaitStarted says so, and once openingStarted() is emitted takeStarted() goes
+    // on from there.
+    enum class Opening { Open, WaitReadable, WaitWritable, WaitStarted };
     Opening startOpening();
+    Opening takeStarted();
     Opening continueOpening();
     // The connect time-out libpq applies to each address, in seconds; 0 for none. Opening
     // without blocking leaves the time-out to the caller, who ends it with abandonOpening():
@@ -98,11 +102,18 @@ public:
     // Decodes the texts of this connection's results (its client encoding).
     const PgTextCodec &codec() const { return m_codec; }
 
+Q_SIGNALS:
+    void openingStarted();
+
 private:
+    struct BackgroundStart;
+
     [[noreturn]] void failOnConnection();
     void dropIfBroken() noexcept;
-    pg_conn *openHandle() const;
-    void beginOpening();
+    void prepareOpening();
+    void adoptStarted(pg_conn *started);
+    void startInBackground();
+    void abandonBackgroundStart() noexcept;
     void adoptOpened();
     void noteOpeningState();
     [[noreturn]] void failOpening();
@@ -114,6 +125,8 @@ private:
     std::unique_ptr<pg_conn, Finish> m_connection;
     // A connection being opened without blocking; becomes m_connection when it is open.
     std::unique_ptr<pg_conn, Finish> m_opening;
+    // A connection being started on a thread of its own, before it becomes m_opening.
+    std::shared_ptr<BackgroundStart> m_background;
     // The results of the statement under way gathered so far: a statement may give several;
     // the first failure, else the last result, counts.
     PgResult m_kept;

@@ -663,10 +663,15 @@ TEST_F(ReportCli, TheBreakdownByDatabaseMatchesTheReportToTheForint)
     const QStringList common{"--ini", ini, "--date", "2026-11-30"};
     for (const QStringList &outputs : {QStringList{"--out", m_dir.file("zaras.xlsx")},
                                        QStringList{"--out", m_dir.file("zaras.pdf")},
-                                       QStringList{"--breakdown", m_dir.file("bontas.csv")}}) {
+                                       QStringList{"--breakdown", m_dir.file("bontas.csv")},
+                                       QStringList{"--out", m_dir.file("egyutt.pdf"), "--breakdown",
+                                                   m_dir.file("egyutt.csv")}}) {
         const Result result = run(common + outputs);
         ASSERT_EQ(result.exitCode, 0) << show(result);
     }
+    // The breakdown written after the pages reads the same summary.
+    EXPECT_EQ(CsvTable::read(m_dir.file("egyutt.csv")).lines,
+              CsvTable::read(m_dir.file("bontas.csv")).lines);
 
     const CsvTable csv = CsvTable::read(m_dir.file("bontas.csv"));
     const QString label = QStringLiteral("DataBase%1 (") + server.host() + " / %2): ";

@@ -3,6 +3,7 @@
 #include "PgTestDatabase.h"
 #include "data/Error.h"
 #include "data/pg/PgConnectParams.h"
+#include "data/pg/PgOpenAtOnce.h"
 #include "data/platform/SocketWait.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/TempDir.h"
@@ -78,6 +79,19 @@ TEST(PgConnection, AConnectUnderWayIsSeenToEndWhenMadeAndWhenRefused)
             QThread::msleep(1);
         EXPECT_FALSE(deadline.hasExpired()) << "refused: " << refused;
     }
+}
+
+// The system's look-up of a host name cannot be cut short, so it runs beside the wait.
+TEST(PgConnection, AHostNameIsLookedUpBesideTheWaitAndTheConnectionOpens)
+{
+    auto connection = connectionTo("postgres");
+    connection->setHostName(QStringLiteral("localhost"));
+    ASSERT_EQ(connection->startOpening(), PgConnection::Opening::WaitStarted);
+    connection->close();
+    // Closed while the look-up runs, it starts again from the beginning.
+    const std::vector<PgOpenOutcome> outcomes = openAtOnce({connection.get()});
+    EXPECT_FALSE(outcomes.front().failure) << outcomes.front().failure->message().toStdString();
+    EXPECT_TRUE(connection->connected());
 }
 
 TEST(PgConnection, ProtocolNamesAreComparedExactly)
