@@ -85,6 +85,21 @@ END $$;
 CREATE VIEW raktar_nevek AS
     SELECT kod, nev, raktar_tipus + lassu() AS raktar_tipus FROM raktar_nevek_adat;
 )";
+// Both: ZQuery1's statement takes a while and ZQuery2's fails, on the second connection while
+// ZQuery1's still works.
+const char *const slowOwnFailingOthers = R"(
+ALTER TABLE raktar_nevek RENAME TO raktar_nevek_adat;
+CREATE FUNCTION lassu_vagy_tiltott() RETURNS integer LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    IF current_query() LIKE '%raktar_tipus = 5%' THEN
+        RAISE EXCEPTION 'permission denied for table raktar_nevek';
+    END IF;
+    PERFORM pg_sleep(0.1);
+    RETURN 0;
+END $$;
+CREATE VIEW raktar_nevek AS
+    SELECT kod, nev, raktar_tipus + lassu_vagy_tiltott() AS raktar_tipus FROM raktar_nevek_adat;
+)";
 // Five of A's pallets move from its own warehouse to the one for others' packaging.
 const char *const transferOfA = R"(
 INSERT INTO raktar_mozgas_fej VALUES (2, '2024-01-20');
@@ -103,6 +118,7 @@ const QString type5FailsDatabase = QStringLiteral("refresh_type5_fails");
 const QString snapshotDatabase = QStringLiteral("refresh_snapshot");
 const QString twoOwnItemsDatabase = QStringLiteral("refresh_two_own_items");
 const QString slowOwnDatabase = QStringLiteral("refresh_slow_own");
+const QString slowOwnFailingOthersDatabase = QStringLiteral("refresh_slow_own_failing_others");
 
 struct ScratchRow
 {
@@ -152,7 +168,8 @@ protected:
                                            {type5FailsDatabase, ledgerB},
                                            {snapshotDatabase, ledgerA},
                                            {twoOwnItemsDatabase, ledgerA},
-                                           {slowOwnDatabase, ledgerA}}) {
+                                           {slowOwnDatabase, ledgerA},
+                                           {slowOwnFailingOthersDatabase, ledgerB}}) {
             server.createDatabase(name);
             server.loadSchema(name);
             server.exec(name, QString::fromUtf8(ledger));
@@ -161,6 +178,7 @@ protected:
         server.exec(twoOwnItemsDatabase, QString::fromUtf8(cratesOwnedByA));
         for (const QString &slow : {snapshotDatabase, slowOwnDatabase})
             server.exec(slow, QString::fromUtf8(slowOwnStock));
+        server.exec(slowOwnFailingOthersDatabase, QString::fromUtf8(slowOwnFailingOthers));
         // A login that may hold one connection at a time.
         server.exec(databaseA,
                     "CREATE ROLE vetrana_egy LOGIN PASSWORD 'egy' CONNECTION LIMIT 1;"
@@ -398,7 +416,24 @@ TEST_F(RefreshTest, BothStatementsRunOnTwoConnectionsOrOnOneWhereTheServerCannot
 }
 
 // What a slot of an equivalence case reads, and where it fails if it does.
-enum class SlotSetup { LedgerA, LedgerB, FailsOwn, FailsOthers, Refused, NoDriver };
+// Slow: ZQuery1's statement takes long enough for ZQuery2's to run beside it on a second
+// connection.
+enum class SlotSetup {
+    LedgerA,
+    LedgerB,
+    SlowLedgerA,
+    FailsOwn,
+    FailsOthers,
+    SlowFailsOthers,
+    Refused,
+    NoDriver
+};
+
+bool fails(SlotSetup setup)
+{
+    return setup != SlotSetup::LedgerA && setup != SlotSetup::LedgerB
+        && setup != SlotSetup::SlowLedgerA;
+}
 
 struct EquivalenceCase
 {
@@ -426,6 +461,12 @@ protected:
             break;
         case SlotSetup::LedgerB:
             configure(n, databaseB);
+            break;
+        case SlotSetup::SlowLedgerA:
+            configure(n, slowOwnDatabase);
+            break;
+        case SlotSetup::SlowFailsOthers:
+            configure(n, slowOwnFailingOthersDatabase);
             break;
         case SlotSetup::FailsOwn:
             configure(n, bareDatabase);
@@ -505,7 +546,7 @@ TEST_P(RefreshEquivalenceTest, AskingAllAtOnceEndsAsAskingInTurn)
     EXPECT_EQ(atOnce.failure.section(u'\n', 0, -2), errorBoxText(inTurn.failure) + causeLine);
     int failing = 0;
     for (const auto &[n, setup] : GetParam().slots) {
-        if (setup != SlotSetup::LedgerA && setup != SlotSetup::LedgerB) {
+        if (fails(setup)) {
             failing = n;
             break;
         }
@@ -535,7 +576,15 @@ INSTANTIATE_TEST_SUITE_P(
                         {{1, SlotSetup::FailsOthers}, {2, SlotSetup::NoDriver}}},
         EquivalenceCase{
             "no_driver_in_the_last_slot",
-            {{1, SlotSetup::LedgerA}, {2, SlotSetup::LedgerB}, {6, SlotSetup::NoDriver}}}),
+            {{1, SlotSetup::LedgerA}, {2, SlotSetup::LedgerB}, {6, SlotSetup::NoDriver}}},
+        EquivalenceCase{"on_two_connections",
+                        {{1, SlotSetup::SlowLedgerA}, {2, SlotSetup::SlowLedgerA}}},
+        EquivalenceCase{"others_stock_fails_on_the_second_connection_while_own_still_runs",
+                        {{1, SlotSetup::SlowLedgerA},
+                         {2, SlotSetup::SlowFailsOthers},
+                         {3, SlotSetup::LedgerB}}},
+        EquivalenceCase{"a_later_slot_failing_on_its_second_connection_does_not_count",
+                        {{1, SlotSetup::FailsOthers}, {2, SlotSetup::SlowFailsOthers}}}),
     [](const ::testing::TestParamInfo<EquivalenceCase> &info) { return info.param.name; });
 
 TEST_F(RefreshTest, BothStatementsOfADatabaseSeeOneSnapshot)
