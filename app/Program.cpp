@@ -4,6 +4,7 @@
 #include "app/HandlerGuard.h"
 #include "app/QtTranslations.h"
 #include "data/data.h"
+#include "data/platform/StopSignals.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -27,10 +28,16 @@ int runProgram(const QString &executableFolder, TMainForm::FolderSource scratchF
     DM = dataModule.get();
     DM->setLoadErrorBox(showLoadErrorBox);
     MainForm->useDataModule(*DM);
+    // A stop signal ends every event loop, a dialog's too, and the program with 1.
+    const StopSignalNotifier stopSignals;
+    QObject::connect(&stopSignals, &StopSignalNotifier::received, qApp,
+                     [] { QCoreApplication::exit(1); });
     runHandler([] { DM->DataModuleCreate(); });
 
     MainForm->show();
-    const int exitCode = QApplication::exec();
+    const int exitCode = stopSignalReceived() ? 1 : QApplication::exec();
+    // After a signal the window closes as if the user had closed it: the scratch files go.
+    MainForm->close();
 
     dataModule.reset();
     DM = nullptr;

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
-
-class QTimer;
 
 namespace vetrana {
 
@@ -17,15 +14,11 @@ class InterruptSignals : public QObject
 
 public:
     explicit InterruptSignals(QObject *parent = nullptr);
-    ~InterruptSignals() override;
 
     // The signal received, 0 while none.
     static int received() noexcept;
     // Throws Error naming the signal once one was received.
     static void throwIfReceived();
-
-private:
-    QTimer *m_watch;
 };
 
 } // namespace vetrana

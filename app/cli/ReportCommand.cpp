@@ -140,6 +140,8 @@ int ReportJob::exec()
     try {
         checkDestinations();
         warnAboutSettings();
+        // A large settings file takes a while: a signal during its reading ends the run here.
+        InterruptSignals::throwIfReceived();
         if (!openConnections())
             return ReportFailed;
         InterruptSignals::throwIfReceived();
@@ -195,8 +197,9 @@ void ReportJob::warnAboutSettings()
     try {
         for (const QString &warning : settingsWarnings(IniFile::read(path)))
             m_console.message(QDir::toNativeSeparators(path) + QStringLiteral(": ") + warning);
-    } catch (const Error &) {
-        // Loading the file says what is wrong with it.
+    } catch (const Error &failure) {
+        // Loading the file says it failed; this says why.
+        m_console.message(failure.message());
     }
 }
 

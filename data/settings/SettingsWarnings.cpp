@@ -28,6 +28,14 @@ bool looksLikeDatabaseSection(const QString &name)
     return alike.match(name).hasMatch();
 }
 
+// What both patterns above need: a quick look that spares the patterns the other sections of
+// a large file.
+bool mentionsData(const QString &name)
+{
+    return name.contains(u"data", Qt::CaseInsensitive)
+        || name.contains(u"adatb", Qt::CaseInsensitive);
+}
+
 bool isKnownKey(const QString &key)
 {
     return keys.contains(key, Qt::CaseInsensitive);
@@ -40,6 +48,8 @@ QStringList settingsWarnings(const IniFile &ini)
     QStringList warnings;
     bool anyDatabaseSection = false;
     for (const QString &section : ini.sectionNames()) {
+        if (!mentionsData(section))
+            continue;
         if (!isDatabaseSection(section)) {
             if (looksLikeDatabaseSection(section))
                 warnings << QStringLiteral("Figyelmeztetés: a [%1] szakasz nem adatbázis-szakasz "

@@ -73,6 +73,10 @@ private:
 
     PdfBuffer &append(const char *bytes, std::size_t count)
     {
+        // An empty piece may come with no address, and the buffer may have none yet: memcpy
+        // wants real ones even for no bytes.
+        if (count == 0)
+            return *this;
         reserve(count);
         std::memcpy(m_bytes.get() + m_size, bytes, count);
         m_size += count;

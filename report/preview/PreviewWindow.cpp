@@ -84,6 +84,16 @@ QString footerDateTimeOf(const Page &page)
     return lowest ? lowest->text : QString();
 }
 
+// A command's tooltip names its keys: "Nyomtatás (Ctrl+P)".
+QString withKeys(const QString &tip, const QAction &command)
+{
+    QStringList keys;
+    for (const QKeySequence &key : command.shortcuts())
+        keys << key.toString(QKeySequence::NativeText);
+    return keys.isEmpty() ? tip
+                          : tip + QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + u')';
+}
+
 QString defaultSaveFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -204,7 +214,7 @@ void PreviewWindow::buildCommands()
 void PreviewWindow::buildToolBar()
 {
     const Commands &c = m_commands;
-    QToolBar *bar = addToolBar(QStringLiteral("Nyomtatási kép"));
+    QToolBar *bar = addToolBar(QStringLiteral("Nyomtatási kép eszköztára"));
     bar->setObjectName(QStringLiteral("previewToolBar"));
     bar->setMovable(false);
     bar->addActions({c.fitPage, c.fitWidth, c.actualSize});
@@ -214,7 +224,6 @@ void PreviewWindow::buildToolBar()
     bar->addActions({c.printerSetup, c.print, c.savePages, c.loadPages});
     bar->addSeparator();
     bar->addAction(c.closePreview);
-    bar->setAccessibleName(QStringLiteral("Nyomtatási kép eszköztára"));
     // Tab reaches every button from the page; Enter or Space presses the one with focus.
     for (QAction *command : bar->actions())
         if (QWidget *button = bar->widgetForAction(command))
@@ -468,10 +477,11 @@ void PreviewWindow::updateCommands()
     m_commands.goToPage->setEnabled(pageCount() > 1);
     m_commands.print->setEnabled(!m_producing);
     m_commands.savePages->setEnabled(!m_producing && !m_pages.empty());
-    m_commands.savePages->setToolTip(m_loaded && m_exportWorkbook
-                                         ? saveTip + QStringLiteral(" (PDF vagy oldalfájl). ")
-                                             + noWorkbookOfLoadedPages
-                                         : saveTip);
+    m_commands.savePages->setToolTip(
+        withKeys(saveTip, *m_commands.savePages)
+        + (m_loaded && m_exportWorkbook
+               ? QStringLiteral(": PDF vagy oldalfájl. ") + noWorkbookOfLoadedPages
+               : QString()));
     m_commands.loadPages->setEnabled(!m_producing);
 }
 

@@ -16,7 +16,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -300,6 +302,79 @@ TEST_F(MainWindowTest, AltKeysPressTheHelpAndExitButtons)
     QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }));
     EXPECT_FALSE(window.isVisible());
+}
+
+// Tab goes from the date field through Nyomtatás, Segítség and Kilépés and back, each button
+// showing its focus; Space presses the one with focus; the tooltips name the keys.
+TEST_F(MainWindowTest, TabReachesEveryCommandInReadingOrderWithVisibleFocus)
+{
+    executableFolder.write("help.html", "<html></html>");
+    ViewerStandIn viewer;
+    showWindow();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.DateEdit1->setFocus();
+    QToolButton *print = window.ActionToolBar1->button(window.Nyomtatas);
+    QToolButton *help = window.ActionToolBar2->button(window.Segitseg);
+    QToolButton *exit = window.ActionToolBar2->button(window.Kilep);
+    const QImage unfocused = help->grab().toImage();
+    const QWidget *expected[] = {print, help, exit, window.DateEdit1};
+    for (const QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next)
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : "none");
+        if (next == help) {
+            EXPECT_NE(help->grab().toImage(), unfocused) << "the focus shows";
+        }
+    }
+    help->setFocus();
+    QTest::keyClick(help, Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.opened.size() == 1; }));
+    QTest::keyClick(window.DateEdit1, Qt::Key_F1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.opened.size() == 2; }));
+    EXPECT_EQ(window.Nyomtatas->toolTip(), "Nyomtatás (Enter a dátummezőben, Ctrl+P)");
+    EXPECT_EQ(window.Segitseg->toolTip(), "Segítség (Alt+S, F1)");
+    EXPECT_EQ(window.Kilep->toolTip(), "Kilépés (Alt+K)");
+    EXPECT_EQ(print->text(), "Nyomtatás") << "the captions stay";
+}
+
+// What a screen reader is told, through Qt's accessibility interface.
+TEST_F(MainWindowTest, ScreenReadersGetHungarianNamesAndRoles)
+{
+    showWindow();
+    const auto named = [](QObject *object) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+        return accessible ? std::make_pair(accessible->role(), accessible->text(QAccessible::Name))
+                          : std::make_pair(QAccessible::NoRole, QString());
+    };
+    const struct
+    {
+        QObject *object;
+        QAccessible::Role role;
+        QString name;
+    } cases[] = {
+        {&window, QAccessible::Window, "Vetrana"},
+        {window.DateEdit1, QAccessible::EditableText, "Elszámolás dátuma:"},
+        {window.ActionToolBar1, QAccessible::ToolBar, "Nyomtatás eszköztár"},
+        {window.ActionToolBar2, QAccessible::ToolBar, "Segítség és kilépés eszköztár"},
+        {window.ActionToolBar1->button(window.Nyomtatas), QAccessible::Button, "Nyomtatás"},
+        {window.ActionToolBar2->button(window.Kilep), QAccessible::Button, "Kilépés"},
+    };
+    for (const auto &c : cases) {
+        const auto [role, name] = named(c.object);
+        EXPECT_EQ(role, c.role) << c.name.toStdString();
+        EXPECT_EQ(name.toStdString(), c.name.toStdString());
+    }
+    QAccessibleInterface *button
+        = QAccessible::queryAccessibleInterface(window.ActionToolBar2->button(window.Segitseg));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->state().focusable);
+    const auto labelled
+        = QAccessible::queryAccessibleInterface(window.DateEdit1)->relations(QAccessible::Label);
+    ASSERT_EQ(labelled.size(), 1);
+    EXPECT_EQ(labelled.front().first->object(), window.Label1);
 }
 
 TEST(MainWindowClose, TheCloseBoxAndKilepesBothRemoveTheScratchFilesOnce)

@@ -18,6 +18,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -156,6 +157,7 @@ TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndO
     int progressWindows = 0;
     bool painted = false;
     bool enterKeptItWaiting = false;
+    bool readAs = false;
     QString lineAfterASecond;
     bool waitedSeconds = false;
     // While the refresh waits: the window still paints, a second print does nothing, and
@@ -167,6 +169,9 @@ TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndO
             return;
         watch->stop();
         line = progress->lineText(1);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(progress);
+        readAs = accessible->role() == QAccessible::Dialog
+            && accessible->text(QAccessible::Name) == QStringLiteral("Frissítés");
         painted = !window.grab().isNull();
         window.Nyomtatas->trigger();
         progressWindows = int(window.findChildren<RefreshProgress *>().size());
@@ -186,6 +191,7 @@ TEST_F(PrintCommandTest, MegseEndsTheWaitForAHungDatabaseAtOnceWritesNothingAndO
 
     EXPECT_EQ(line, "DataBase1 (" + server.host() + " / print_hung): lekérdezés...");
     EXPECT_TRUE(enterKeptItWaiting);
+    EXPECT_TRUE(readAs) << "a screen reader reads a dialog named Frissítés";
     EXPECT_TRUE(waitedSeconds);
     EXPECT_TRUE(lineAfterASecond.startsWith(line + " – ")) << lineAfterASecond.toStdString();
     EXPECT_TRUE(lineAfterASecond.endsWith(" mp")) << lineAfterASecond.toStdString();

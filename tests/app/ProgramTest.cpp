@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "data/data.h"
 #include "data/scratch/ScratchFiles.h"
+#include "data/settings/IniFile.h"
 #include "tests/support/MessageBoxCatcher.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
@@ -13,18 +14,23 @@
 #include <QEvent>
 #include <QFileInfo>
 
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vetrana {
 namespace {
 
 // Watches one run of the program: once the main window has been shown it notes what had
-// happened by then and closes the window as the user would.
+// happened by then and ends the run, by default closing the window as the user would.
 class RunWatcher : public QObject
 {
 public:
-    explicit RunWatcher(const test::MessageBoxCatcher &boxes)
+    explicit RunWatcher(
+        const test::MessageBoxCatcher &boxes,
+        std::function<void(TMainForm *)> end = [](TMainForm *w) { w->close(); })
         : m_boxes(boxes)
+        , m_end(std::move(end))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -53,7 +59,7 @@ protected:
                     dateShown = window->DateEdit1->date();
                     scratchFolder = window->WinDir;
                     scratchTableWhileOpen = QFileInfo::exists(scratchFolder + "vetrana.db");
-                    window->close();
+                    m_end(window);
                 },
                 Qt::QueuedConnection);
         }
@@ -62,6 +68,7 @@ protected:
 
 private:
     const test::MessageBoxCatcher &m_boxes;
+    std::function<void(TMainForm *)> m_end;
     bool m_seen = false;
 };
 
@@ -80,6 +87,10 @@ TEST(Program, StartsInOrderShowsTodayAndEndsWithTheDataModuleFirst)
          false,
          {"'' is not a valid integer value."}},
         {"an unreadable settings file", {}, true, {"/vetrana.ini fájl betöltése megszakadt!"}},
+        {"a settings file over the size limit",
+         QByteArray("[DataBase1]\nHost=127.0.0.1\n").leftJustified(IniFile::MaxFileSize + 1),
+         false,
+         {"/vetrana.ini fájl betöltése megszakadt!"}},
     };
     for (const auto &c : cases) {
         test::TempDir executableFolder;
@@ -115,6 +126,26 @@ TEST(Program, StartsInOrderShowsTodayAndEndsWithTheDataModuleFirst)
         EXPECT_EQ(run.destroyed, QStringList({"DM", "MainForm"})) << c.name;
         EXPECT_EQ(DM, nullptr) << c.name;
     }
+}
+
+// SIGTERM, SIGINT or SIGHUP while the window is open: the window closes as if the user had
+// closed it, and the program ends with 1.
+TEST(Program, AStopSignalClosesTheWindowAndEndsWithOne)
+{
+    test::TempDir executableFolder;
+    test::TempDir scratchBase;
+    test::MessageBoxCatcher boxes;
+    RunWatcher run(boxes, [](TMainForm *) { std::raise(SIGTERM); });
+
+    const int exitCode
+        = runProgram(executableFolder.path(), [&] { return privateFolderIn(scratchBase.path()); });
+    QLocale::setDefault(QLocale::c());
+
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(run.scratchTableWhileOpen);
+    EXPECT_FALSE(QFileInfo::exists(run.scratchFolder + "vetrana.db"));
+    EXPECT_EQ(run.destroyed, QStringList({"DM", "MainForm"}));
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "data/settings/IniFile.h"
 
 #include "data/Error.h"
+#include "data/platform/StopSignals.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace vetrana {
@@ -65,6 +69,7 @@ const IniCase iniCases[] = {
      "DataBase1", "Host", longHungarian.left(2047)},
     {"value of exactly the limit kept", "[DataBase1]\nHost=" + longValue.left(2047).toUtf8(),
      "DataBase1", "Host", longValue.left(2047)},
+    {"accented key in other case", "[DataBase1]\nŐRZŐ=x\n", "DataBase1", "őrző", "x"},
     {"first key of a name wins", "[DataBase1]\nHost=first\nHOST=second\n", "DataBase1", "Host",
      "first"},
     {"first section of a name wins", "[DataBase1]\nHost=first\n[DATABASE1]\nHost=second\n",
@@ -132,6 +137,77 @@ TEST(IniFile, SectionsAndKeysAreListedAsWrittenFirstOfEachName)
     EXPECT_EQ(ini.sectionNames(), QStringList({"DataBase 2", "database1"}));
     EXPECT_EQ(ini.keysOf("DataBase1"), QStringList({"Host", "Port"}));
     EXPECT_EQ(ini.keysOf("DataBase3"), QStringList());
+}
+
+TEST(IniFile, ManySectionsAndKeysKeepTheFirstOfEachName)
+{
+    QByteArray bytes;
+    for (int n = 0; n < 100000; ++n)
+        bytes += "[s" + QByteArray::number(n) + "]\nk=" + QByteArray::number(n) + "\nK=again\n";
+    bytes += "[S99999]\nk=late\n[last]\n";
+    for (int n = 0; n < 100000; ++n)
+        bytes += "key" + QByteArray::number(n) + "=" + QByteArray::number(n) + "\nKEY0=late\n";
+    const IniFile ini = IniFile::fromBytes(bytes);
+    EXPECT_EQ(ini.sectionNames().size(), 100001);
+    EXPECT_EQ(ini.value("s0", "k"), "0");
+    EXPECT_EQ(ini.value("s99999", "K"), "99999");
+    EXPECT_EQ(ini.keysOf("s5"), QStringList({"k"}));
+    EXPECT_EQ(ini.value("last", "key0"), "0");
+    EXPECT_EQ(ini.value("last", "Key99999"), "99999");
+    EXPECT_EQ(ini.keysOf("last").size(), 100000);
+}
+
+// In a process of its own: the signal stays noted for the rest of the process.
+TEST(IniFile, AStopSignalEndsTheReadingOfALargeFile)
+{
+    QByteArray bytes;
+    for (int n = 0; n < 10000; ++n)
+        bytes += "[s" + QByteArray::number(n) + "]\n";
+    EXPECT_EXIT(
+        {
+            installStopSignals();
+            std::raise(SIGTERM);
+            try {
+                IniFile::fromBytes(bytes);
+            } catch (const Error &e) {
+                std::fputs(e.message().toUtf8().constData(), stderr);
+                std::exit(3);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "olvasása megszakítva \\(SIGTERM\\)");
+}
+
+// The file is made sparse, so its size costs no disk.
+QString fileOfSize(const test::TempDir &dir, qint64 size)
+{
+    const QString path = dir.file("vetrana.ini");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.write("[DataBase1]\nHost=db1\n") > 0);
+    EXPECT_TRUE(file.resize(size));
+    return path;
+}
+
+TEST(IniFile, FileOfTheLargestSizeIsRead)
+{
+    test::TempDir dir;
+    const IniFile ini = IniFile::read(fileOfSize(dir, IniFile::MaxFileSize));
+    EXPECT_EQ(ini.keysOf("DataBase1").size(), 1);
+}
+
+TEST(IniFile, LargerFileIsAnErrorNamingItWithoutReadingIt)
+{
+    test::TempDir dir;
+    for (const qint64 size : {IniFile::MaxFileSize + 1, qint64(3) << 30}) {
+        const QString path = fileOfSize(dir, size);
+        try {
+            IniFile::read(path);
+            ADD_FAILURE() << size << " bytes were read";
+        } catch (const Error &error) {
+            EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+        }
+    }
 }
 
 TEST(IniFile, MissingFileReadsAsEmpty)

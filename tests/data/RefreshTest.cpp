@@ -441,6 +441,12 @@ struct EquivalenceCase
     std::vector<std::pair<int, SlotSetup>> slots;
 };
 
+// The case's name, not its bytes, in the test's name.
+void PrintTo(const EquivalenceCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 // The outcome of a refresh: the rows in the table and the message it ended with.
 struct Outcome
 {

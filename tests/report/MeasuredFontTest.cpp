@@ -65,6 +65,12 @@ struct Face
     int dotsPerInch;
 };
 
+// The case's name, not its bytes, in the test's name.
+void PrintTo(const Face &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class MeasuredFontTest : public ::testing::TestWithParam<Face>
 {
 };

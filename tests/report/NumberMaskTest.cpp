@@ -5,6 +5,14 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
+
+// Beside QLocale, where the test's printer looks: the locale's name, not its bytes, in the
+// test's name.
+static void PrintTo(const QLocale &locale, std::ostream *out)
+{
+    *out << locale.name().toStdString();
+}
 
 namespace {
 

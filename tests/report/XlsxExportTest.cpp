@@ -242,7 +242,8 @@ TEST(XlsxExport, ANonFiniteValueLeavesItsCellAndItsTotalsEmpty)
     vetrana::writeXlsx(fixture.reopenSummary(), QDate(2026, 11, 30), path, fixture.folder.path());
 
     const QJsonObject cells = vetrana::test::readWithSpreadsheetReader(path)["cells"].toObject();
-    const auto value = [&](const char *reference) {
+    // A value, not a reference into the cell's object, which is gone when the lambda returns.
+    const auto value = [&](const char *reference) -> QJsonValue {
         return cells[QLatin1String(reference)].toObject()["value"];
     };
     EXPECT_EQ(value("A6").toString(), s("Láda"));

@@ -1,3 +1,4 @@
+#include "data/settings/IniFile.h"
 #include "report/layout/ReportTexts.h"
 #include "report/pages/Page.h"
 #include "report/pages/PageFile.h"
@@ -437,12 +438,16 @@ TEST_F(ReportCli, FailuresExitWithOneAndLeaveTheOutputAsItWas)
     const QString noPort = m_dir.write(
         "noport.ini", "[DataBase1]\nHost=127.0.0.1\nDatabase=x\nProtocol=postgresql\n");
     const QString noDriver = m_dir.write("nodriver.ini", "[DataBase1]\nDatabase=x\nPort=0\n");
+    const QString huge = m_dir.write("huge.ini", settingsFor("127.0.0.1", closedPort()).toUtf8());
+    ASSERT_TRUE(QFile::resize(huge, IniFile::MaxFileSize + 1));
     const Case cases[] = {
         {"unreachable server", unreachable, "SQL Error: "},
         {"port without value", noPort, "'' is not a valid integer value."},
         {"no driver", noDriver, "Requested database driver was not found."},
         {"settings file unreadable", fifo,
          QStringLiteral("Betöltés hiba: %1 fájl betöltése megszakadt!").arg(fifo)},
+        {"settings file over the size limit", huge,
+         QStringLiteral("Betöltés hiba: %1 fájl betöltése megszakadt!").arg(huge)},
         {"settings file missing", m_dir.file("missing.ini"), "missing.ini"},
     };
     const QString out = m_dir.write("zaras.pdf", "last month's report");
@@ -767,11 +772,16 @@ private:
     QProcess m_psql;
 };
 
-// SIGINT and SIGTERM end a run while it waits for a database: no output, no scratch folder,
-// exit status 1.
+// SIGINT, SIGTERM and SIGHUP end a run while it waits for a database: no output, no scratch
+// folder, exit status 1, the signal named.
 TEST_F(ReportCli, ASignalEndsTheRunWithoutOutputOrScratchFolder)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    const struct
+    {
+        int signal;
+        const char *name;
+    } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto [signal, name] : signals) {
         const TableLock lock;
         QDir().mkpath(runtimeFolder());
         ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0700);
@@ -793,10 +803,43 @@ TEST_F(ReportCli, ASignalEndsTheRunWithoutOutputOrScratchFolder)
         EXPECT_TRUE(process.waitForFinished(5000)) << signal;
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(process.exitCode(), 1) << signal;
-        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("megszakítva"));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("A futás megszakítva (%1)").arg(name)))
+            << err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << signal;
         EXPECT_EQ(scratch.entryList({"vetrana-report-*"}, QDir::Dirs), QStringList()) << signal;
     }
+}
+
+// The signals the process catches, from its SigCgt line in /proc; 0 while it cannot be read.
+quint64 signalsCaught(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+// The signal handlers are in place before anything else: a signal the moment they are, while
+// the application object is still being built, ends the run its own way.
+TEST_F(ReportCli, ASignalDuringStartUpEndsTheRunWithOne)
+{
+    QProcess process;
+    process.start(m_program, {"--ini", serverSettings(), "--out", m_dir.file("zaras.pdf")});
+    ASSERT_TRUE(process.waitForStarted());
+    const auto pid = pid_t(process.processId());
+    QElapsedTimer clock;
+    clock.start();
+    while (!(signalsCaught(pid) & (quint64(1) << (SIGTERM - 1))) && clock.elapsed() < 5000) { }
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("(SIGTERM)"));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file("zaras.pdf")));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/TestClock.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,12 @@ struct KeyCase
     int expectedPage;
 };
 
+// The case's name, not its bytes, in the test's name.
+void PrintTo(const KeyCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class PreviewKeys : public PreviewWindowTest, public testing::WithParamInterface<KeyCase>
 {
 };
@@ -282,6 +290,177 @@ TEST_F(PreviewWindowTest, ZoomCommandsFitTheWholePageThePageWidthOrShowRealSize)
         EXPECT_NEAR(real.width(), 210 / 25.4 * view->logicalDpiX(), 1.0);
         EXPECT_EQ(view->zoom(), 1.0);
     });
+}
+
+// Every command has a key, named in its tooltip; the keys reach the commands from the page.
+TEST_F(PreviewWindowTest, EveryCommandHasAKeyNamedInItsTooltip)
+{
+    MemoryRowSource rows = test::twoGroups(150, 60);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        const PreviewWindow::Commands &c = window.commands();
+        const struct
+        {
+            QAction *command;
+            QString tooltip;
+        } cases[] = {
+            {c.fitPage, "Egész oldal (Ctrl+1)"},
+            {c.fitWidth, "Oldalszélesség (Ctrl+2)"},
+            {c.actualSize, "Valódi méret (100%) (Ctrl+0)"},
+            {c.firstPage, "Első oldal (Home, Ctrl+PgUp)"},
+            {c.previousPage, "Előző oldal (PgUp)"},
+            {c.nextPage, "Következő oldal (PgDown)"},
+            {c.lastPage, "Utolsó oldal (End, Ctrl+PgDown)"},
+            {c.goToPage, "Ugrás a megadott oldalra (Ctrl+G)"},
+            {c.printerSetup, "Nyomtatóbeállítás (Ctrl+Shift+P)"},
+            {c.print, "Nyomtatás (Ctrl+P)"},
+            {c.savePages, "Oldalak mentése (Ctrl+S)"},
+            {c.loadPages, "Mentett oldalak betöltése (Ctrl+O)"},
+            {c.closePreview, "Bezárás (Esc)"},
+            {c.zoomIn, "Nagyítás (Ctrl++, Ctrl+=)"},
+            {c.zoomOut, "Kicsinyítés (Ctrl+-)"},
+        };
+        for (const auto &k : cases)
+            EXPECT_EQ(k.command->toolTip().toStdString(), k.tooltip.toStdString());
+
+        // The keys of the commands that open a window of their own, pressed on the page.
+        const struct
+        {
+            QKeySequence key;
+            const char *signalOrDialog;
+        } opening[] = {{QKeySequence(Qt::CTRL | Qt::Key_P), "print"},
+                       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), "setup"}};
+        int prints = 0;
+        int setups = 0;
+        QObject::connect(&window, &PreviewWindow::printRequested, [&] { ++prints; });
+        QObject::connect(&window, &PreviewWindow::printerSetupRequested, [&] { ++setups; });
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        for (const auto &o : opening)
+            QTest::keySequence(window.view(), o.key);
+        EXPECT_GE(prints, 1);
+        EXPECT_GE(setups, 1);
+        QString asked;
+        test::answerModalDuring<QInputDialog>(
+            [&](QInputDialog &dialog) {
+                asked = dialog.windowTitle();
+                dialog.reject();
+            },
+            [&] { QTest::keySequence(window.view(), QKeySequence(Qt::CTRL | Qt::Key_G)); });
+        EXPECT_EQ(asked, QStringLiteral("Ugrás oldalra"));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "again, once the question closed";
+        QString saveTitle;
+        test::answerModalDuring<QFileDialog>(
+            [&](QFileDialog &dialog) {
+                saveTitle = dialog.windowTitle();
+                dialog.reject();
+            },
+            [&] { QTest::keySequence(window.view(), QKeySequence(Qt::CTRL | Qt::Key_S)); });
+        EXPECT_EQ(saveTitle, QStringLiteral("Oldalak mentése"));
+    });
+}
+
+// Ctrl with + and -, and Ctrl with the wheel, zoom in steps; the status bar shows the zoom.
+TEST_F(PreviewWindowTest, ZoomStepsByKeysAndTheWheelWithThePercentageShown)
+{
+    MemoryRowSource rows = test::twoGroups(3, 2);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        PageView *view = window.view();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keySequence(view, QKeySequence(Qt::CTRL | Qt::Key_0));
+        EXPECT_EQ(view->zoom(), 1.0);
+        EXPECT_TRUE(statusText(window).contains(QStringLiteral("Nagyítás: 100%")));
+        QTest::keySequence(view, QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        EXPECT_DOUBLE_EQ(view->zoom(), 1.1);
+        EXPECT_TRUE(statusText(window).contains(QStringLiteral("Nagyítás: 110%")));
+        QTest::keySequence(view, QKeySequence(Qt::CTRL | Qt::Key_Minus));
+        QTest::keySequence(view, QKeySequence(Qt::CTRL | Qt::Key_Minus));
+        EXPECT_DOUBLE_EQ(view->zoom(), 0.9);
+        const auto wheel = [&](int notches) {
+            const QPoint at = view->viewport()->rect().center();
+            QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(),
+                              QPoint(0, 120 * notches), Qt::NoButton, Qt::ControlModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &event);
+        };
+        wheel(+2);
+        EXPECT_DOUBLE_EQ(view->zoom(), 1.1);
+        wheel(-1);
+        EXPECT_DOUBLE_EQ(view->zoom(), 1.0);
+        EXPECT_TRUE(statusText(window).contains(QStringLiteral("Nagyítás: 100%")));
+        for (int i = 0; i < 30; ++i)
+            view->zoomStep(+1);
+        EXPECT_DOUBLE_EQ(view->zoom(), 4.0) << "the largest step";
+        // From a fitted zoom between steps, the next step up.
+        window.commands().fitWidth->trigger();
+        const double fitted = view->zoom();
+        view->zoomStep(+1);
+        EXPECT_GT(view->zoom(), fitted);
+    });
+}
+
+// The toolbar takes focus from the keyboard, and a screen reader is told the names of the
+// toolbar, the page area and the status bar.
+TEST_F(PreviewWindowTest, TheToolbarTakesKeyboardFocusAndTheAreasHaveHungarianNames)
+{
+    MemoryRowSource rows = test::twoGroups(150, 60);
+    withFinishedPreview(report, rows, [&](PreviewWindow &window) {
+        auto *bar = window.findChild<QToolBar *>();
+        ASSERT_NE(bar, nullptr);
+        for (QAction *command : bar->actions()) {
+            if (QWidget *button = bar->widgetForAction(command);
+                button && !command->isSeparator()) {
+                EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus)
+                    << command->objectName().toStdString();
+            }
+        }
+        const struct
+        {
+            QObject *object;
+            QAccessible::Role role;
+            QString name;
+        } cases[] = {
+            {bar, QAccessible::ToolBar, "Nyomtatási kép eszköztára"},
+            {window.view(), QAccessible::Client, "Oldal"},
+            {window.statusBar(), QAccessible::StatusBar, "Állapotsor"},
+            {bar->widgetForAction(window.commands().print), QAccessible::Button, "Nyomtatás"},
+        };
+        for (const auto &c : cases) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(c.object);
+            ASSERT_NE(accessible, nullptr) << c.name.toStdString();
+            EXPECT_EQ(accessible->role(), c.role) << c.name.toStdString();
+            EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), c.name.toStdString());
+        }
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(window.view())
+                      ->text(QAccessible::Description)
+                      .toStdString(),
+                  "Oldal: 1 / 5");
+    });
+}
+
+// The title names the settlement date; loaded pages name their file and the time they were
+// produced, in the title and the status bar.
+TEST_F(PreviewWindowTest, TheTitleNamesTheDateOrTheLoadedFileAndWhenItsPagesWereMade)
+{
+    const test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("november.vtp"));
+    MemoryRowSource rows = test::twoGroups(20, 5);
+    withFinishedPreview(
+        report, rows,
+        [&](PreviewWindow &window) {
+            EXPECT_EQ(window.windowTitle().toStdString(), "Nyomtatási kép – 2026. 11. 30.");
+            window.savePagesTo(path, PreviewWindow::SaveFormat::Pages);
+            clock.set(clock.now().addSecs(3600));
+            window.loadPagesFrom(path);
+            const std::string loaded = "november.vtp, készült: 2026. 12. 18. 9:30:00";
+            EXPECT_EQ(window.windowTitle().toStdString(),
+                      "Nyomtatási kép – betöltött oldalak: " + loaded);
+            EXPECT_TRUE(statusText(window).contains(QStringLiteral("Betöltött oldalak: ")
+                                                    + QString::fromStdString(loaded)))
+                << statusText(window).toStdString();
+        },
+        test::subtitleHook(), QDate(2026, 11, 30));
 }
 
 TEST_F(PreviewWindowTest, ThePageIsDrawnFromItsValues)
@@ -437,7 +616,8 @@ TEST_F(PreviewWindowTest, LoadedPagesMakeNoWorkbookAndTheSaveCommandSaysWhy)
         report, rows,
         [&](PreviewWindow &window) {
             window.savePagesTo(path, PreviewWindow::SaveFormat::Pages);
-            EXPECT_EQ(window.commands().savePages->toolTip(), QStringLiteral("Oldalak mentése"));
+            EXPECT_EQ(window.commands().savePages->toolTip(),
+                      QStringLiteral("Oldalak mentése (Ctrl+S)"));
             window.loadPagesFrom(path);
             EXPECT_TRUE(window.showsLoadedPages());
             EXPECT_TRUE(window.commands().savePages->toolTip().contains(
@@ -463,6 +643,12 @@ struct SaveCase
     const char *saved;
     QByteArray magic;
 };
+
+// The case's name, not its bytes, in the test's name.
+void PrintTo(const SaveCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class PreviewSaveDialog : public PreviewWindowTest, public testing::WithParamInterface<SaveCase>
 {

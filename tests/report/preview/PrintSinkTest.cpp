@@ -28,6 +28,12 @@ struct SinkCase
     QStringList expected;
 };
 
+// The case's name, not its bytes, in the test's name.
+void PrintTo(const SinkCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class PrintSinkOnAPrinterWithoutCopies : public testing::TestWithParam<SinkCase>
 {
 };

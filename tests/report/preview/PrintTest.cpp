@@ -11,6 +11,7 @@
 #include "tests/support/TestClock.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -301,6 +302,9 @@ TEST_F(PrintTest, CancelStopsBeforeTheNextRowAndThePagesDoneStillPrint)
                 : nullptr;
         if (progress && progress->isVisible() && progress->value() >= 1 && cancelledAt < 0) {
             EXPECT_TRUE(progress->windowFlags() & Qt::WindowStaysOnTopHint);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(progress);
+            EXPECT_EQ(accessible->role(), QAccessible::Dialog);
+            EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), "Nyomtatás");
             cancelledAt = progress->value();
             progress->cancel();
         }
