@@ -205,7 +205,8 @@ TEST(IniFile, LargerFileIsAnErrorNamingItWithoutReadingIt)
             IniFile::read(path);
             ADD_FAILURE() << size << " bytes were read";
         } catch (const Error &error) {
-            EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(path)))
+                << error.message().toStdString();
         }
     }
 }

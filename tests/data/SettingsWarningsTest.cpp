@@ -2,6 +2,8 @@
 
 #include "data/settings/IniFile.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace vetrana {
@@ -71,6 +73,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsWarnings, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<WarningCase> &info) {
                              return info.param.name;
                          });
+
+// The sample shipped beside the Windows programs is a settings file as it stands, read
+// without a warning, its comments and the second database's commented-out lines ignored.
+TEST(SettingsSample, ShippedBesideTheProgramsReadsWithoutAWarning)
+{
+    const QString sample = QStringLiteral(VETRANA_SOURCE_DIR "/resources/vetrana.ini.minta");
+    ASSERT_TRUE(QFile::exists(sample));
+    const IniFile ini = IniFile::read(sample);
+    EXPECT_EQ(settingsWarnings(ini), QStringList());
+    EXPECT_EQ(ini.value("DataBase1", "Protocol"), QStringLiteral("postgresql-8"));
+    EXPECT_EQ(ini.value("DataBase1", "Database"), QStringLiteral("keszlet"));
+    EXPECT_EQ(ini.value("DataBase1", "Password"), QString());
+    EXPECT_EQ(ini.sectionNames(), QStringList{"DataBase1"});
+}
 
 } // namespace
 } // namespace vetrana
