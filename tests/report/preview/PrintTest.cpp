@@ -247,43 +247,13 @@ TEST_F(PrintTest, APrintAMinuteLaterShowsTheLaterTimeWithTheSameRows)
         EXPECT_TRUE(job.text().contains(row)) << row.toStdString();
 }
 
-// Counts the paints of the print's progress window.
-class ProgressPaints : public QObject
-{
-public:
-    ProgressPaints() { qApp->installEventFilter(this); }
-    ~ProgressPaints() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint
-            && watched->objectName() == QStringLiteral("printProgress"))
-            ++count;
-        return false;
-    }
-};
-
 // The production's first step runs before its first page: the progress window is drawn by then.
 TEST_F(PrintTest, TheProgressWindowIsDrawnBeforeTheFirstPageIsProduced)
 {
     MemoryRowSource rows = test::twoGroups(20, 5);
-    const ProgressPaints paints;
-    std::vector<int> paintedAtProduction;
-    const auto subtitle = test::subtitleHook();
-    test::withFinishedPreview(
-        report, rows,
-        [&](PreviewWindow &window) {
-            paintedAtProduction.clear();
-            window.commands().print->trigger();
-        },
-        [&](ReportTemplate &layout) {
-            subtitle(layout);
-            paintedAtProduction.push_back(paints.count);
-        });
-    ASSERT_EQ(paintedAtProduction.size(), 1u) << "one production for the print";
-    EXPECT_GT(paintedAtProduction[0], 0);
+    const std::vector<int> painted = test::progressPaintsAtProduction(report, rows);
+    ASSERT_EQ(painted.size(), 1u) << "one production for the print";
+    EXPECT_GT(painted[0], 0);
     EXPECT_EQ(takePrintedJob().pageCount(), 1);
 }
 
