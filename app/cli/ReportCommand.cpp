@@ -100,6 +100,7 @@ private:
     void writeBreakdownTo(const QString &path);
     PageStore producePages();
     PageStore pagesToWrite();
+    bool readsSummaryForPagesAlone() const;
 
     const ReportArguments &m_arguments;
     ReportConsole &m_console;
@@ -148,6 +149,10 @@ int ReportJob::exec()
         prepareScratchFolder();
         refresh();
         InterruptSignals::throwIfReceived();
+        // Only the pages read the summary, after the warnings' pass has counted its rows for
+        // the progress: they need not be held.
+        if (readsSummaryForPagesAlone())
+            m_run.Query_ossz->setForwardOnly(true);
         m_run.openSummary();
         warnAboutNonFiniteValues();
         writeOutputs();
@@ -321,6 +326,12 @@ PageStore ReportJob::producePages()
     InterruptSignals::throwIfReceived();
     m_console.progress(QStringLiteral("Írás: %1 oldal").arg(producer.pageCount()));
     return sink.takePages();
+}
+
+bool ReportJob::readsSummaryForPagesAlone() const
+{
+    return m_arguments.breakdownPath.isEmpty() && !m_arguments.outPath.isEmpty()
+        && m_arguments.kind != OutputKind::Xlsx;
 }
 
 // The summary's rows are read no more once the pages are made, unless a breakdown follows:

@@ -1,5 +1,6 @@
 #include "data/local/LocalQuery.h"
 
+#include "data/Error.h"
 #include "data/FieldErrors.h"
 #include "data/local/LocalDatabase.h"
 #include "data/local/LocalErrors.h"
@@ -31,6 +32,12 @@ void LocalQuery::setSql(const QStringList &lines)
     m_sql = lines;
 }
 
+void LocalQuery::setForwardOnly(bool forwardOnly)
+{
+    close();
+    m_forwardOnly = forwardOnly;
+}
+
 void LocalQuery::open()
 {
     if (m_active)
@@ -41,6 +48,21 @@ void LocalQuery::open()
     QStringList names;
     for (int i = 0; i < statement.columnCount(); ++i)
         names << statement.columnName(i);
+    if (m_forwardOnly) {
+        // Its first row decides whether it opens, as taking all rows would.
+        const bool empty = !statement.step();
+        m_names = std::move(names);
+        m_statement = std::make_unique<SqliteStatement>(std::move(statement));
+        m_rows = {QList<QVariant>(m_names.size())};
+        m_row = 0;
+        m_atEnd = empty;
+        if (empty)
+            m_readCount = 0;
+        else
+            stepped();
+        m_active = true;
+        return;
+    }
     QList<QList<QVariant>> rows;
     while (statement.step()) {
         QList<QVariant> row;
@@ -61,18 +83,65 @@ void LocalQuery::close() noexcept
     m_names.clear();
     m_rows.clear();
     m_row = 0;
+    m_statement.reset();
+    m_atEnd = false;
+    m_readCount = -1;
+    m_stepFailure.reset();
+}
+
+bool LocalQuery::eof() const noexcept
+{
+    return m_statement ? m_atEnd : m_row >= recordCount();
+}
+
+void LocalQuery::first() noexcept
+{
+    if (m_statement && m_row > 0) {
+        m_statement->reset();
+        m_row = -1;
+        stepForward();
+        return;
+    }
+    m_row = 0;
 }
 
 void LocalQuery::next() noexcept
 {
+    if (m_statement) {
+        if (!m_atEnd)
+            stepForward();
+        return;
+    }
     if (m_row < recordCount())
         ++m_row;
 }
 
 void LocalQuery::prior() noexcept
 {
-    if (m_row > 0)
+    if (!m_statement && m_row > 0)
         --m_row;
+}
+
+void LocalQuery::stepForward() noexcept
+{
+    ++m_row;
+    try {
+        m_atEnd = !m_statement->step();
+        if (m_atEnd)
+            m_readCount = m_row;
+        else
+            stepped();
+    } catch (const Error &failure) {
+        // Not the end: reading the row that could not be had throws it.
+        m_stepFailure = failure;
+    }
+}
+
+void LocalQuery::stepped()
+{
+    QList<QVariant> &row = m_rows.first();
+    for (int i = 0; i < m_names.size(); ++i)
+        row[i] = m_statement->column(i);
 }
 
 int LocalQuery::fieldIndex(const QString &name) const
@@ -100,7 +169,9 @@ QVariant LocalQuery::value(int column) const
         throw fielderrors::fieldNotFound(objectName(), QString::number(column));
     if (eof())
         throw localerrors::noCurrentRow(objectName());
-    return m_rows.at(m_row).at(column);
+    if (m_stepFailure)
+        throw *m_stepFailure;
+    return m_rows.at(m_statement ? 0 : m_row).at(column);
 }
 
 QVariant LocalQuery::value(const QString &name) const

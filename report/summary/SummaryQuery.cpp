@@ -153,6 +153,12 @@ void SummaryQuery::open()
     fetchRow();
 }
 
+void SummaryQuery::setForwardOnly(bool forwardOnly)
+{
+    close();
+    m_query->setForwardOnly(forwardOnly);
+}
+
 void SummaryQuery::close() noexcept
 {
     m_query->close();

@@ -58,6 +58,10 @@ public:
     // Runs the statement, binds the data fields by name and fetches the first row. Does
     // nothing when open. On failure it throws and stays closed.
     void open();
+    // The rows read one by one as the query moves on instead of held (LocalQuery's
+    // setForwardOnly()), for a reader that goes through them once or twice; recordCount() is
+    // then -1 until they have been read to their end.
+    void setForwardOnly(bool forwardOnly);
     void close() noexcept;
     bool active() const noexcept;
 

@@ -3,6 +3,7 @@
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TempDir.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -40,6 +41,24 @@ bool onScreen(const QWidget &window, const QElapsedTimer &since)
     return (handle && handle->isExposed()) || since.elapsed() > patienceMs;
 }
 
+// Counts the paints of the print's progress window.
+class ProgressPaints : public QObject
+{
+public:
+    ProgressPaints() { qApp->installEventFilter(this); }
+    ~ProgressPaints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint
+            && watched->objectName() == QStringLiteral("printProgress"))
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 void withFinishedPreview(ReportPrinter &report, RowSource &rows,
@@ -66,6 +85,24 @@ void withFinishedPreview(ReportPrinter &report, RowSource &rows,
     const TempDir scratch;
     report.preview(rows, std::move(hook), settlementDate, {}, scratch.path());
     EXPECT_TRUE(ran) << "the preview returned before its pages were produced";
+}
+
+std::vector<int> progressPaintsAtProduction(ReportPrinter &report, RowSource &rows)
+{
+    const ProgressPaints paints;
+    std::vector<int> painted;
+    const auto subtitle = subtitleHook();
+    withFinishedPreview(
+        report, rows,
+        [&](PreviewWindow &window) {
+            painted.clear();
+            window.commands().print->trigger();
+        },
+        [&](ReportTemplate &layout) {
+            subtitle(layout);
+            painted.push_back(paints.count);
+        });
+    return painted;
 }
 
 void soon(std::function<void()> action)

@@ -28,6 +28,11 @@ void withFinishedPreview(ReportPrinter &report, RowSource &rows,
                          ReportProducer::BeforePrint hook = subtitleHook(),
                          QDate settlementDate = {});
 
+// Prints from a finished preview of rows (the hook sets the subtitle) and returns, for each
+// production, how often the print's progress window had been painted by the production's
+// first step, which runs before its first page.
+std::vector<int> progressPaintsAtProduction(ReportPrinter &report, RowSource &rows);
+
 // Answers each modal window of type Dialog that is open while the call runs, from that
 // window's own event loop.
 template<typename Dialog>

@@ -33,6 +33,37 @@ TEST_F(LocalQueryTest, KeepsItsRowsWhileTheTableIsEmptiedAndRefilled)
     EXPECT_EQ(query.asString("nev"), "szilva");
 }
 
+// Read forward only, it gives the same rows in the same order, once or again from first().
+TEST_F(LocalQueryTest, ReadForwardOnlyGivesTheSameRowsAndAgainFromTheFirst)
+{
+    table.open();
+    appendNames({"körte", "alma", "szilva", "alma"});
+    table.close();
+    const QStringList sql{"select nev, count(*) as db from t group by nev order by nev"};
+    const auto readAll = [this] {
+        QStringList seen;
+        for (query.first(); !query.eof(); query.next())
+            seen << query.asString("nev") + u':' + query.asString("db");
+        return seen;
+    };
+    query.setSql(sql);
+    query.open();
+    const QStringList held = readAll();
+    query.setForwardOnly(true);
+    query.open();
+    EXPECT_EQ(query.recordCount(), -1);
+    EXPECT_EQ(readAll(), held);
+    // Counted once read to the end.
+    EXPECT_EQ(query.recordCount(), 3);
+    EXPECT_EQ(readAll(), held);
+    EXPECT_EQ(held, (QStringList{"alma:2", "körte:1", "szilva:1"}));
+    query.first();
+    query.prior();
+    EXPECT_EQ(query.asString("nev"), "alma");
+    for (query.first(); !query.eof(); query.next()) { }
+    EXPECT_THROW(query.value("nev"), Error);
+}
+
 TEST_F(LocalQueryTest, MovesOverItsRowsAndStopsAtBothEnds)
 {
     table.open();

@@ -123,5 +123,14 @@ TEST_F(NativePrintDialog, ThePagesChosenAreKept)
     });
 }
 
+// Windows drew a progress window left undrawn until the printer had started and the first
+// page was produced black.
+TEST_F(NativePrintDialog, TheProgressWindowIsDrawnBeforeTheFirstPageIsProduced)
+{
+    const std::vector<int> painted = test::progressPaintsAtProduction(report, rows);
+    ASSERT_EQ(painted.size(), 1u) << "one production for the print";
+    EXPECT_GT(painted[0], 0);
+}
+
 } // namespace
 } // namespace vetrana

@@ -247,43 +247,13 @@ TEST_F(PrintTest, APrintAMinuteLaterShowsTheLaterTimeWithTheSameRows)
         EXPECT_TRUE(job.text().contains(row)) << row.toStdString();
 }
 
-// Counts the paints of the print's progress window.
-class ProgressPaints : public QObject
-{
-public:
-    ProgressPaints() { qApp->installEventFilter(this); }
-    ~ProgressPaints() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint
-            && watched->objectName() == QStringLiteral("printProgress"))
-            ++count;
-        return false;
-    }
-};
-
 // The production's first step runs before its first page: the progress window is drawn by then.
 TEST_F(PrintTest, TheProgressWindowIsDrawnBeforeTheFirstPageIsProduced)
 {
     MemoryRowSource rows = test::twoGroups(20, 5);
-    const ProgressPaints paints;
-    std::vector<int> paintedAtProduction;
-    const auto subtitle = test::subtitleHook();
-    test::withFinishedPreview(
-        report, rows,
-        [&](PreviewWindow &window) {
-            paintedAtProduction.clear();
-            window.commands().print->trigger();
-        },
-        [&](ReportTemplate &layout) {
-            subtitle(layout);
-            paintedAtProduction.push_back(paints.count);
-        });
-    ASSERT_EQ(paintedAtProduction.size(), 1u) << "one production for the print";
-    EXPECT_GT(paintedAtProduction[0], 0);
+    const std::vector<int> painted = test::progressPaintsAtProduction(report, rows);
+    ASSERT_EQ(painted.size(), 1u) << "one production for the print";
+    EXPECT_GT(painted[0], 0);
     EXPECT_EQ(takePrintedJob().pageCount(), 1);
 }
 
@@ -773,6 +743,47 @@ TEST_F(PrintTest, AnOrientationChosenInTheSetupLaysThePreviewOutAgainAtOnce)
             EXPECT_EQ(job.pageCount(), c.pages) << job.info.toStdString();
         }
     });
+}
+
+// Landscape chosen while the pages are still being produced stops that production and starts
+// it again on the wide sheet: no portrait page is left among the landscape ones.
+TEST_F(PrintTest, AnOrientationChosenWhilePagesAreProducedStartsTheProductionAgain)
+{
+    MemoryRowSource rows(test::stockRows(1, 20000, QStringLiteral("Rekesz")));
+    bool chosenWhileProducing = false;
+    std::vector<Page> shown;
+    // Once a few pages are shown, landscape is chosen; the preview is closed once the
+    // production on the wide sheet is done.
+    QTimer choose;
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+        PreviewWindow *window = report.previewWindow();
+        if (chosenWhileProducing || !window || !window->producing() || window->pageCount() < 2)
+            return;
+        chosenWhileProducing = true;
+        chooseOrientationInSetup(*window, "landscape");
+    });
+    choose.start(10);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        PreviewWindow *window = report.previewWindow();
+        if (!chosenWhileProducing || !window || window->producing() || window->pageCount() == 0
+            || window->pages().page(0).sheetMm.width() < 297)
+            return;
+        shown = window->pages().unpacked();
+        window->close();
+    });
+    poll.start(10);
+    report.preview(rows, test::subtitleHook());
+    EXPECT_TRUE(chosenWhileProducing);
+    ASSERT_FALSE(shown.empty());
+    for (const Page &page : shown)
+        EXPECT_EQ(page.sheetMm, QSizeF(297, 210));
+    // Every page of a landscape production, each once.
+    ReportTemplate landscape(Orientation::Landscape);
+    test::CollectingSink sink;
+    ReportProducer(landscape, rows, layoutMeasurer(), sink, test::subtitleHook()).run();
+    EXPECT_EQ(shown.size(), sink.pages.size());
+    EXPECT_TRUE(shown == sink.pages);
 }
 
 TEST_F(PrintTest, WithNoPrinterInstalledPrintAndSetupDoNothing)
