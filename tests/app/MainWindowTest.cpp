@@ -274,7 +274,8 @@ TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheExecutableOrSaysWhyNot)
         EXPECT_EQ(viewer.opened[0], QUrl::fromLocalFile(executableFolder.file("help.html")));
         EXPECT_EQ(boxes.boxes().size(), 1u);
     }
-    // No program takes the file: the desktop's opener fails.
+#ifndef Q_OS_WIN
+    // No program takes the file: the desktop's opener (xdg-open) is not found.
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "");
     test::MessageBoxCatcher boxes;
@@ -285,6 +286,7 @@ TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheExecutableOrSaysWhyNot)
               ("A súgó nem nyitható meg: a(z) „" + help
                + "” fájlt egy program sem jeleníti meg. Nyissa meg egy böngészővel.")
                   .toStdString());
+#endif
 }
 
 TEST_F(MainWindowTest, AltKeysPressTheHelpAndExitButtons)

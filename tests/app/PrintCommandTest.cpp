@@ -261,21 +261,15 @@ TEST_F(PrintCommandTest, ABlankOrImpossibleDateIsRefusedAndNothingIsRefreshedOrP
     server.createDatabase("app_refused");
     server.loadSchema("app_refused");
     startWith(settingsFor("app_refused"));
+    // The field's own layout, as the locale gives it ("2026.01.31" under hu_HU).
+    const QString example = window.DateEdit1->layout().text(QDate(2026, 1, 31));
+    const QString tail
+        = "Írja be a dátumot (például " + example + "), vagy válassza ki a naptárból (Alt+Le)";
     const struct
     {
         const char *typed;
-        QString message;
-    } cases[] = {
-        {"",
-         "Nincs megadva az elszámolás dátuma. Írja be a dátumot (például 2026.01.31), "
-         "vagy válassza ki a naptárból (Alt+Le)"},
-        {"20260230",
-         "Az elszámolás dátuma nem érvényes dátum: „2026.02.30”. Írja be a dátumot "
-         "(például 2026.01.31), vagy válassza ki a naptárból (Alt+Le)"},
-        {"2026",
-         "Az elszámolás dátuma nem érvényes dátum: „2026.__.__”. Írja be a dátumot "
-         "(például 2026.01.31), vagy válassza ki a naptárból (Alt+Le)"},
-    };
+        bool blank;
+    } cases[] = {{"", true}, {"20260230", false}, {"2026", false}};
     for (const auto &c : cases) {
         for (const bool byEnter : {false, true}) {
             SCOPED_TRACE(std::string(c.typed) + (byEnter ? " Enter" : " Nyomtatás"));
@@ -289,8 +283,11 @@ TEST_F(PrintCommandTest, ABlankOrImpossibleDateIsRefusedAndNothingIsRefreshedOrP
                 QTest::keyClick(window.DateEdit1, Qt::Key_Return);
             else
                 window.Nyomtatas->trigger();
+            const QString message = c.blank ? "Nincs megadva az elszámolás dátuma. " + tail
+                                            : "Az elszámolás dátuma nem érvényes dátum: „"
+                    + window.DateEdit1->displayText().trimmed() + "”. " + tail;
             ASSERT_EQ(boxes.boxes().size(), 1u);
-            EXPECT_EQ(boxes.boxes().front().text.toStdString(), c.message.toStdString());
+            EXPECT_EQ(boxes.boxes().front().text.toStdString(), message.toStdString());
             EXPECT_EQ(boxes.boxes().front().icon, QMessageBox::Critical);
             EXPECT_EQ(closer.previews, 0);
             EXPECT_FALSE(window.ZQuery1->paramDate("datum").has_value()) << "nothing refreshed";

@@ -745,6 +745,47 @@ TEST_F(PrintTest, AnOrientationChosenInTheSetupLaysThePreviewOutAgainAtOnce)
     });
 }
 
+// Landscape chosen while the pages are still being produced stops that production and starts
+// it again on the wide sheet: no portrait page is left among the landscape ones.
+TEST_F(PrintTest, AnOrientationChosenWhilePagesAreProducedStartsTheProductionAgain)
+{
+    MemoryRowSource rows(test::stockRows(1, 20000, QStringLiteral("Rekesz")));
+    bool chosenWhileProducing = false;
+    std::vector<Page> shown;
+    // Once a few pages are shown, landscape is chosen; the preview is closed once the
+    // production on the wide sheet is done.
+    QTimer choose;
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+        PreviewWindow *window = report.previewWindow();
+        if (chosenWhileProducing || !window || !window->producing() || window->pageCount() < 2)
+            return;
+        chosenWhileProducing = true;
+        chooseOrientationInSetup(*window, "landscape");
+    });
+    choose.start(10);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        PreviewWindow *window = report.previewWindow();
+        if (!chosenWhileProducing || !window || window->producing() || window->pageCount() == 0
+            || window->pages().page(0).sheetMm.width() < 297)
+            return;
+        shown = window->pages().unpacked();
+        window->close();
+    });
+    poll.start(10);
+    report.preview(rows, test::subtitleHook());
+    EXPECT_TRUE(chosenWhileProducing);
+    ASSERT_FALSE(shown.empty());
+    for (const Page &page : shown)
+        EXPECT_EQ(page.sheetMm, QSizeF(297, 210));
+    // Every page of a landscape production, each once.
+    ReportTemplate landscape(Orientation::Landscape);
+    test::CollectingSink sink;
+    ReportProducer(landscape, rows, layoutMeasurer(), sink, test::subtitleHook()).run();
+    EXPECT_EQ(shown.size(), sink.pages.size());
+    EXPECT_TRUE(shown == sink.pages);
+}
+
 TEST_F(PrintTest, WithNoPrinterInstalledPrintAndSetupDoNothing)
 {
     test::CupsServer::instance().removeQueue(queue);
