@@ -49,12 +49,14 @@ void LocalQuery::open()
     for (int i = 0; i < statement.columnCount(); ++i)
         names << statement.columnName(i);
     if (m_forwardOnly) {
+        // Its first row decides whether it opens, as taking all rows would.
+        const bool empty = !statement.step();
         m_names = std::move(names);
         m_statement = std::make_unique<SqliteStatement>(std::move(statement));
         m_rows = {QList<QVariant>(m_names.size())};
         m_row = 0;
-        m_atEnd = !m_statement->step();
-        if (m_atEnd)
+        m_atEnd = empty;
+        if (empty)
             m_readCount = 0;
         else
             stepped();
