@@ -99,6 +99,7 @@ TMainForm::TMainForm(const QString &executableFolder, FolderSource scratchFolder
     buildCommandBar();
     layOutWindow();
     orderForTheKeyboard();
+    nameForScreenReaders();
     centreOnScreen();
 }
 
@@ -246,6 +247,10 @@ void TMainForm::orderForTheKeyboard()
                         ActionToolBar2->button(Segitseg), ActionToolBar2->button(Kilep)};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+void TMainForm::nameForScreenReaders()
+{
     PanelFej->setAccessibleName(QStringLiteral("Vetrana"));
     Panel1->setAccessibleName(QStringLiteral("Elszámolás dátuma"));
     DBNavPanel->setAccessibleName(QStringLiteral("Parancsok"));

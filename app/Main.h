@@ -107,6 +107,7 @@ private:
     void buildCommandBar();
     void layOutWindow();
     void orderForTheKeyboard();
+    void nameForScreenReaders();
     void centreOnScreen();
     QAction *newAction(const QString &name, const QString &caption);
     void connectCommand(QAction *action, void (TMainForm::*handler)());
