@@ -13,9 +13,7 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QFile>
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
@@ -116,9 +114,7 @@ TEST(InsideTheDesktop, MainWindowByKeyboard)
     seen["boxes"] = int(boxes.boxes().size());
     window.close();
     DM = nullptr;
-    QFile notes(shot + QStringLiteral(".json"));
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write(QJsonDocument(seen).toJson());
+    test::saveNotes(shot, seen);
 }
 
 // Under a real window manager, with real key presses: Tab goes from the date field through
@@ -131,21 +127,8 @@ TEST(TheMainWindowOnTheDesktop, GoesByKeyboardWithVisibleFocusAndPrintsOnEnter)
     const test::TempDir dir;
     const test::DesktopSession desktop;
     const QString shot = dir.file(QStringLiteral("keyboard.png"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), desktop.display());
-    environment.insert(QString::fromLatin1(shotVariable), shot);
-    QProcess inside;
-    inside.setProcessEnvironment(environment);
-    inside.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=InsideTheDesktop.*")});
-    ASSERT_TRUE(inside.waitForFinished(120000));
-    ASSERT_EQ(inside.exitCode(), 0) << inside.readAllStandardOutput().toStdString()
-                                    << inside.readAllStandardError().toStdString();
-
-    QFile notes(shot + QStringLiteral(".json"));
-    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
-    const QJsonObject seen = QJsonDocument::fromJson(notes.readAll()).object();
+    const QJsonObject seen = desktop.runInside(shotVariable, shot);
+    ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen["order"].toString().toStdString(), "Nyomtatas,Segitseg,Kilep");
     EXPECT_EQ(seen["back"].toString().toStdString(), "Segitseg");
     EXPECT_TRUE(seen["dateFocused"].toBool());

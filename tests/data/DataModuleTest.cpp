@@ -3,9 +3,8 @@
 #include "data/data.h"
 #include "data/pg/PgConnection.h"
 #include "data/pg/PgFailureCause.h"
-#include "tests/support/ClosedPort.h"
+#include "tests/support/LoopbackPort.h"
 #include "tests/support/PgServer.h"
-#include "tests/support/SilentListener.h"
 #include "tests/support/TempDir.h"
 
 #include <QDeadlineTimer>

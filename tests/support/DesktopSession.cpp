@@ -1,10 +1,14 @@
 #include "tests/support/DesktopSession.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace vetrana::test {
@@ -63,6 +67,36 @@ DesktopSession::~DesktopSession()
 {
     stop(m_windowManager);
     stop(m_server);
+}
+
+QJsonObject DesktopSession::runInside(const char *variable, const QString &shot) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QString::fromLatin1(variable), shot);
+    QProcess inside;
+    inside.setProcessEnvironment(environment);
+    inside.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=InsideTheDesktop.*")});
+    if (!inside.waitForFinished(120000) || inside.exitCode() != 0) {
+        ADD_FAILURE() << "the run inside the desktop failed:\n"
+                      << inside.readAllStandardOutput().toStdString()
+                      << inside.readAllStandardError().toStdString();
+        return {};
+    }
+    QFile notes(shot + QStringLiteral(".json"));
+    if (!notes.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "the run inside the desktop left no notes";
+    return QJsonDocument::fromJson(notes.readAll()).object();
+}
+
+void saveNotes(const QString &shot, const QJsonObject &seen)
+{
+    QFile notes(shot + QStringLiteral(".json"));
+    if (!notes.open(QIODevice::WriteOnly))
+        ADD_FAILURE() << "cannot write " << notes.fileName().toStdString();
+    notes.write(QJsonDocument(seen).toJson());
 }
 
 } // namespace vetrana::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -18,6 +19,11 @@ public:
     // For DISPLAY, e.g. ":12".
     QString display() const { return m_display; }
 
+    // Runs this test program's InsideTheDesktop cases as a program of this desktop (xcb on
+    // its display) with `variable` set to `shot`, where the inside saves its screenshot and,
+    // through saveNotes, what it saw. Returns those notes; a failed inside run fails the test.
+    QJsonObject runInside(const char *variable, const QString &shot) const;
+
     DesktopSession(const DesktopSession &) = delete;
     DesktopSession &operator=(const DesktopSession &) = delete;
 
@@ -27,5 +33,8 @@ private:
     QProcess m_windowManager;
     QString m_display;
 };
+
+// The inside's half of runInside: what it saw, saved beside its screenshot.
+void saveNotes(const QString &shot, const QJsonObject &seen);
 
 } // namespace vetrana::test

@@ -2,8 +2,8 @@
 #include "report/layout/ReportTexts.h"
 #include "report/pages/Page.h"
 #include "report/pages/PageFile.h"
+#include "tests/support/LoopbackPort.h"
 #include "tests/support/PgServer.h"
-#include "tests/support/SilentListener.h"
 #include "tests/support/SpreadsheetReader.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "PgTestDatabase.h"
 #include "data/Error.h"
 #include "data/pg/PgConnection.h"
-#include "tests/support/ClosedPort.h"
+#include "tests/support/LoopbackPort.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "data/pg/PgConnectParams.h"
 #include "data/pg/PgOpenAtOnce.h"
 #include "data/platform/SocketWait.h"
-#include "tests/support/ClosedPort.h"
+#include "tests/support/LoopbackPort.h"
 #include "tests/support/TempDir.h"
 
 #include <QDeadlineTimer>

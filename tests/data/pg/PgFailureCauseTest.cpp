@@ -3,8 +3,7 @@
 #include "PgTestDatabase.h"
 #include "data/Error.h"
 #include "data/pg/PgOpenAtOnce.h"
-#include "tests/support/ClosedPort.h"
-#include "tests/support/SilentListener.h"
+#include "tests/support/LoopbackPort.h"
 
 #include <QElapsedTimer>
 

@@ -13,12 +13,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -96,9 +93,7 @@ TEST(InsideTheDesktop, PrinterSetupScreenshot)
         watch.start();
         window.commands().printerSetup->trigger();
     });
-    QFile notes(shot + QStringLiteral(".json"));
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write(QJsonDocument(seen).toJson());
+    test::saveNotes(shot, seen);
 }
 
 // Under a real window manager the setup dialog is framed, lies on the screen, and its
@@ -110,21 +105,8 @@ TEST(PrinterSetupOnTheDesktop, IsFramedAndConfirmsWithBeallitas)
     const test::TempDir dir;
     const test::DesktopSession desktop;
     const QString shot = dir.file(QStringLiteral("setup.png"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), desktop.display());
-    environment.insert(QString::fromLatin1(shotVariable), shot);
-    QProcess inside;
-    inside.setProcessEnvironment(environment);
-    inside.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=InsideTheDesktop.*")});
-    ASSERT_TRUE(inside.waitForFinished(120000));
-    ASSERT_EQ(inside.exitCode(), 0) << inside.readAllStandardOutput().toStdString()
-                                    << inside.readAllStandardError().toStdString();
-
-    QFile notes(shot + QStringLiteral(".json"));
-    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
-    const QJsonObject seen = QJsonDocument::fromJson(notes.readAll()).object();
+    const QJsonObject seen = desktop.runInside(shotVariable, shot);
+    ASSERT_FALSE(seen.isEmpty());
     const QImage screen(shot);
     ASSERT_EQ(screen.size(), QSize(1280, 1024));
     const QRect frame = rectOf(seen["frame"]);

@@ -1,4 +1,4 @@
-#include "tests/support/SilentListener.h"
+#include "tests/support/LoopbackPort.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -17,7 +17,7 @@ SOCKET newSocket()
 
 } // namespace
 
-SilentListener::SilentListener()
+LoopbackPort::LoopbackPort(Answer answer)
     : m_socket(static_cast<std::intptr_t>(newSocket()))
 {
     sockaddr_in address{};
@@ -26,14 +26,15 @@ SilentListener::SilentListener()
     int length = sizeof address;
     auto *generic = reinterpret_cast<sockaddr *>(&address);
     const auto socket = static_cast<SOCKET>(m_socket);
-    // The backlog holds the connections that are never accepted.
+    // A silent port's backlog holds the connections that are never accepted.
     if (socket == INVALID_SOCKET || ::bind(socket, generic, length) != 0
-        || ::listen(socket, 64) != 0 || ::getsockname(socket, generic, &length) != 0)
-        ADD_FAILURE() << "cannot listen on a local port";
+        || (answer == Answer::Silent && ::listen(socket, 64) != 0)
+        || ::getsockname(socket, generic, &length) != 0)
+        ADD_FAILURE() << "cannot bind a local port";
     m_port = ntohs(address.sin_port);
 }
 
-SilentListener::~SilentListener()
+LoopbackPort::~LoopbackPort()
 {
     if (static_cast<SOCKET>(m_socket) != INVALID_SOCKET)
         ::closesocket(static_cast<SOCKET>(m_socket));
