@@ -12,9 +12,11 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace vetrana::PageFile {
 
@@ -366,18 +368,67 @@ Error cannotSave(const QString &path, const QString &reason)
         QStringLiteral("A(z) „%1” nem menthető: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
+// The distinct colours of the pages checked so far, as the loader's store counts them.
+class ColourTally
+{
+public:
+    explicit ColourTally(std::size_t most)
+        : m_most(most)
+    {
+    }
+    void add(const Page &page)
+    {
+        for (const PageOp &op : page.ops)
+            std::visit([this](const auto &o) { add(o.color); }, op);
+    }
+
+private:
+    void add(const QColor &color)
+    {
+        if (std::find(m_seen.begin(), m_seen.end(), color) != m_seen.end())
+            return;
+        m_seen.push_back(color);
+        if (m_seen.size() > m_most)
+            throw damaged(QStringLiteral("túl sok különböző szín"));
+    }
+
+    std::size_t m_most;
+    std::vector<QColor> m_seen;
+};
+
+// The file's bytes piece by piece, to `put`: the header, each page in turn, then the checksum
+// of all before it. `checkPage` sees each page's bytes before they are put and may refuse
+// them by throwing; only one page's bytes are held at a time.
+template<typename Put, typename CheckPage>
+void writeFile(const PageStore &pages, Put put, CheckPage checkPage)
+{
+    QCryptographicHash checksum(checksumKind);
+    const auto putSummed = [&](const QByteArray &piece) {
+        checksum.addData(piece);
+        put(piece);
+    };
+    Writer header;
+    header.bytes(magic, sizeof magic);
+    header.u32(currentVersion);
+    header.u32(quint32(pages.size()));
+    putSummed(header.take());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        Writer page;
+        page.page(pages.page(i));
+        const QByteArray bytes = page.take();
+        checkPage(bytes);
+        putSummed(bytes);
+    }
+    put(checksum.result());
+}
+
 } // namespace
 
 QByteArray serialize(const PageStore &pages)
 {
-    Writer out;
-    out.bytes(magic, sizeof magic);
-    out.u32(currentVersion);
-    out.u32(quint32(pages.size()));
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        out.page(pages.page(i));
-    QByteArray bytes = out.take();
-    bytes.append(QCryptographicHash::hash(bytes, checksumKind));
+    QByteArray bytes;
+    writeFile(
+        pages, [&](const QByteArray &piece) { bytes.append(piece); }, [](const QByteArray &) {});
     return bytes;
 }
 
@@ -389,21 +440,29 @@ PageStore parse(const QByteArray &bytes)
 
 void save(const PageStore &pages, const QString &path)
 {
-    const QByteArray bytes = serialize(pages);
-    // A file that its own loader would refuse is not worth writing.
-    try {
-        parse(bytes);
-    } catch (const Error &e) {
-        throw cannotSave(path, e.message());
-    }
     SaveFile file(path);
     if (!file.open())
         throw cannotSave(path,
                          QStringLiteral("a fájl nem hozható létre (%1)").arg(file.failureReason()));
+    // A file that its own loader would refuse is not worth writing: each page is read back as
+    // the loader reads it before it is written, and an uncommitted file is dropped.
+    const PageLimits limits = PageLimits::ofReport();
+    ColourTally colours(limits.maxColors);
+    const auto checkPage = [&](const QByteArray &bytes) {
+        try {
+            colours.add(Reader(bytes, limits).page());
+        } catch (const Error &e) {
+            throw cannotSave(path, e.message());
+        }
+    };
+    const auto put = [&](const QByteArray &piece) {
+        if (!writeWhole(file, piece.constData(), piece.size()))
+            throw cannotSave(
+                path, QStringLiteral("a fájl írása nem sikerült (%1)").arg(cancelWithReason(file)));
+    };
+    writeFile(pages, put, checkPage);
     QString reason;
-    if (!writeWhole(file, bytes.constData(), bytes.size()))
-        reason = cancelWithReason(file);
-    if (!reason.isEmpty() || !commitWholeFile(file, reason))
+    if (!commitWholeFile(file, reason))
         throw cannotSave(path, QStringLiteral("a fájl írása nem sikerült (%1)").arg(reason));
 }
 
