@@ -56,6 +56,9 @@ TEST(PageFile, SavedPagesLoadEqualPageByPageWithDoublesBitForBit)
     const std::vector<Page> pages = samplePages();
     const QString path = dir.file(QStringLiteral("lapok.vtp"));
     PageFile::save(PageStore(pages), path);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), PageFile::serialize(PageStore(pages))) << "written page by page";
 
     const std::vector<Page> loaded = PageFile::load(path).unpacked();
     ASSERT_EQ(loaded.size(), pages.size());
@@ -113,6 +116,16 @@ TEST(PageFile, SaveRefusesPagesItsLoaderWouldRefuse)
     Page page{QSizeF(210, 297), {FillOp{QRectF(std::nan(""), 0, 1, 1), Qt::black}}};
     EXPECT_THROW(PageFile::save(PageStore({page}), path), Error);
     EXPECT_FALSE(QFile::exists(path));
+
+    // A refused last page, after the others went to the file, leaves the older file as it was.
+    const QByteArray older(1000, 'x');
+    const QString kept = dir.write(QStringLiteral("regi.vtp"), older);
+    std::vector<Page> pages = samplePages();
+    pages.push_back(page);
+    EXPECT_THROW(PageFile::save(PageStore(pages), kept), Error);
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), older);
 }
 
 // Byte offsets into the serialized sample: header (8 magic + 4 version + 4 count), then the
