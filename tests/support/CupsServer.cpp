@@ -7,11 +7,13 @@
 #include <QThread>
 
 #include <csignal>
+#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vetrana::test {
 
@@ -198,6 +200,23 @@ QString CupsServer::logTail() const
         return QStringLiteral("(no log)");
     const QByteArray all = log.readAll();
     return QString::fromLocal8Bit(all.right(4000));
+}
+
+const testing::Environment *addPdfQueueBeforeTheTests(const QString &queue)
+{
+    class PrintService : public testing::Environment
+    {
+    public:
+        explicit PrintService(QString queue)
+            : m_queue(std::move(queue))
+        {
+        }
+        void SetUp() override { CupsServer::instance().addPdfQueue(m_queue); }
+
+    private:
+        QString m_queue;
+    };
+    return testing::AddGlobalTestEnvironment(new PrintService(queue));
 }
 
 } // namespace vetrana::test

@@ -7,6 +7,10 @@
 
 #include <sys/types.h>
 
+namespace testing {
+class Environment;
+}
+
 namespace vetrana::test {
 
 // A private print service, one per test binary, started on first use: cupsd in the
@@ -49,5 +53,9 @@ private:
     QTemporaryDir m_dir;
     pid_t m_pid = -1;
 };
+
+// For a test binary that prints: adds the PDF queue, as the default, before its first test,
+// since the print service must run before anything asks for printers.
+const testing::Environment *addPdfQueueBeforeTheTests(const QString &queue);
 
 } // namespace vetrana::test

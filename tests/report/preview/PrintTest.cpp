@@ -40,15 +40,7 @@ namespace {
 
 const QString queue = QStringLiteral("vetrana");
 
-// The print service must run before anything asks for printers.
-class PrintServiceEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override { test::CupsServer::instance().addPdfQueue(queue); }
-};
-
-const testing::Environment *const printService
-    = testing::AddGlobalTestEnvironment(new PrintServiceEnvironment);
+const testing::Environment *const printService = test::addPdfQueueBeforeTheTests(queue);
 
 // A printed job as pdftotext and pdfinfo read it.
 struct PrintedJob
