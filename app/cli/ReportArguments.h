@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Error.h"
+#include "data/stock/StockFetch.h"
 
 #include <QDate>
 #include <QString>
@@ -38,7 +39,7 @@ struct ReportArguments
     // server that hangs keeps its connection alive, so no network time-out ends that wait.
     int timeLimitSeconds = 30 * 60;
     // The most rows one stock statement may send; a server that sends more ends the run.
-    qint64 rowLimit = 10'000'000;
+    qint64 rowLimit = StockFetch::defaultRowLimit;
     // Both statements of a database on its one connection instead of two at once.
     bool oneConnection = false;
 };

@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vetrana {
@@ -98,6 +99,8 @@ private:
     void writeFile(const QString &path, const std::function<void(const QString &)> &write);
     void writeOutputTo(const QString &path);
     void writeBreakdownTo(const QString &path);
+    // Read once, for the workbook and the CSV alike.
+    const DatabaseBreakdown &breakdown();
     PageStore producePages();
     PageStore pagesToWrite();
     bool readsSummaryForPagesAlone() const;
@@ -109,6 +112,7 @@ private:
     StockReportRun m_run;
     TDM m_dataModule;
     std::unique_ptr<QTemporaryDir> m_scratch;
+    std::optional<DatabaseBreakdown> m_breakdown;
     bool m_loadFailed = false;
     // The time limit counts from the start of the run and covers connecting and the refresh.
     QDeadlineTimer m_deadline;
@@ -386,8 +390,7 @@ void ReportJob::writeOutputTo(const QString &path)
         break;
     case OutputKind::Xlsx: {
         m_console.progress(QStringLiteral("Munkafüzet írása..."));
-        const DatabaseBreakdown breakdown = m_run.databaseBreakdown();
-        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path, m_scratch->path(), &breakdown);
+        writeXlsx(*m_run.Query_ossz, m_run.settlementDate(), path, m_scratch->path(), &breakdown());
         break;
     }
     }
@@ -396,7 +399,14 @@ void ReportJob::writeOutputTo(const QString &path)
 void ReportJob::writeBreakdownTo(const QString &path)
 {
     m_console.progress(QStringLiteral("Bontás írása..."));
-    writeBreakdownCsv(m_run.databaseBreakdown(), path);
+    writeBreakdownCsv(breakdown(), path);
+}
+
+const DatabaseBreakdown &ReportJob::breakdown()
+{
+    if (!m_breakdown)
+        m_breakdown = m_run.databaseBreakdown();
+    return *m_breakdown;
 }
 
 // The synopsis line of the usage text and where the rest is.

@@ -125,6 +125,7 @@ void LocalQuery::prior() noexcept
 void LocalQuery::stepForward() noexcept
 {
     ++m_row;
+    m_stepFailure.reset();
     try {
         m_atEnd = !m_statement->step();
         if (m_atEnd)

@@ -12,11 +12,9 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 namespace vetrana::PageFile {
 
@@ -368,34 +366,6 @@ Error cannotSave(const QString &path, const QString &reason)
         QStringLiteral("A(z) „%1” nem menthető: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-// The distinct colours of the pages checked so far, as the loader's store counts them.
-class ColourTally
-{
-public:
-    explicit ColourTally(std::size_t most)
-        : m_most(most)
-    {
-    }
-    void add(const Page &page)
-    {
-        for (const PageOp &op : page.ops)
-            std::visit([this](const auto &o) { add(o.color); }, op);
-    }
-
-private:
-    void add(const QColor &color)
-    {
-        if (std::find(m_seen.begin(), m_seen.end(), color) != m_seen.end())
-            return;
-        m_seen.push_back(color);
-        if (m_seen.size() > m_most)
-            throw damaged(QStringLiteral("túl sok különböző szín"));
-    }
-
-    std::size_t m_most;
-    std::vector<QColor> m_seen;
-};
-
 // The file's bytes piece by piece, to `put`: the header, each page in turn, then the checksum
 // of all before it. `checkPage` sees each page's bytes before they are put and may refuse
 // them by throwing; only one page's bytes are held at a time.
@@ -447,10 +417,11 @@ void save(const PageStore &pages, const QString &path)
     // A file that its own loader would refuse is not worth writing: each page is read back as
     // the loader reads it before it is written, and an uncommitted file is dropped.
     const PageLimits limits = PageLimits::ofReport();
-    ColourTally colours(limits.maxColors);
+    if (pages.colorCount() > limits.maxColors)
+        throw cannotSave(path, damaged(QStringLiteral("túl sok különböző szín")).message());
     const auto checkPage = [&](const QByteArray &bytes) {
         try {
-            colours.add(Reader(bytes, limits).page());
+            Reader(bytes, limits).page();
         } catch (const Error &e) {
             throw cannotSave(path, e.message());
         }

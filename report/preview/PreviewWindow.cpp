@@ -147,13 +147,8 @@ QAction *PreviewWindow::newCommand(const char *name, const QString &icon, const 
 {
     auto *action = new QAction(QIcon(QStringLiteral(":/preview/%1.png").arg(icon)), tip, this);
     action->setObjectName(QString::fromLatin1(name));
-    QStringList keyNames;
-    for (const QKeySequence &key : keys)
-        keyNames << key.toString(QKeySequence::NativeText);
-    action->setToolTip(keyNames.isEmpty() ? tip
-                                          : tip + QStringLiteral(" (")
-                               + keyNames.join(QStringLiteral(", ")) + QLatin1Char(')'));
     action->setShortcuts(keys);
+    action->setToolTip(withKeys(tip, *action));
     action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, std::move(run));
     addAction(action);

@@ -20,8 +20,7 @@ QPageSize paperOf(const QComboBox &papers)
 } // namespace
 
 PrintDialogKeeper::PrintDialogKeeper(QPrintDialog &dialog)
-    : m_dialog(dialog)
-    , m_copies(dialog.findChild<QSpinBox *>(QStringLiteral("copies")))
+    : m_copies(dialog.findChild<QSpinBox *>(QStringLiteral("copies")))
 {
     if (m_copies)
         m_typedCopies = m_copies->value();
@@ -56,7 +55,6 @@ bool PrintDialogKeeper::eventFilter(QObject *watched, QEvent *event)
 
 void PrintDialogKeeper::printerChosen()
 {
-
     if (m_copies)
         m_copies->setValue(m_typedCopies);
     m_propertiesOpened = false;

@@ -31,7 +31,6 @@ private:
     void printerChosen();
     void presetA4InOpenProperties();
 
-    QPrintDialog &m_dialog;
     QSpinBox *m_copies;
     int m_typedCopies = 1;
     bool m_propertiesOpened = false;
