@@ -331,6 +331,9 @@ TEST_F(PreviewWindowTest, EveryCommandHasAKeyNamedInItsTooltip)
                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), "setup"}};
         int prints = 0;
         int setups = 0;
+        // Only the keys are tested here: no printer installed on the machine prints or opens.
+        QObject::disconnect(&window, &PreviewWindow::printRequested, nullptr, nullptr);
+        QObject::disconnect(&window, &PreviewWindow::printerSetupRequested, nullptr, nullptr);
         QObject::connect(&window, &PreviewWindow::printRequested, [&] { ++prints; });
         QObject::connect(&window, &PreviewWindow::printerSetupRequested, [&] { ++setups; });
         window.activateWindow();
